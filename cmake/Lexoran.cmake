@@ -1,0 +1,33 @@
+# Shared build settings of the Lexoran targets.
+
+function(lexoran_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(LEXORAN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# One static library per subsystem folder, made of every .cpp file in it.
+# A folder without sources yet becomes an interface library so that the
+# layering can be declared before the code exists.
+function(lexoran_subsystem name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
+  set(target lexoran_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    lexoran_warnings(${target})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    set(scope INTERFACE)
+  endif()
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(${target} ${scope} lexoran_${dep})
+  endforeach()
+  if(name STREQUAL "foundation" OR name STREQUAL "platform")
+    find_package(Threads REQUIRED)
+    target_link_libraries(${target} ${scope} Threads::Threads)
+  endif()
+endfunction()
