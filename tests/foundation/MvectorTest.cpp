@@ -1,0 +1,134 @@
+#include "foundation/Mbuffer.h"
+#include "foundation/Mheap.h"
+#include "foundation/Mstring.h"
+#include "foundation/Mvector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using mn::mstring;
+using mn::mvector;
+
+TEST(Mvector, PushBackGrowsCapacityTwicePlusOne)
+{
+    mvector<int> v;
+    std::vector<uint32_t> capacities;
+    for (int i = 0; i < 16; ++i) {
+        v.push_back(i);
+        capacities.push_back(v.capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 3, 3, 7, 7, 7, 7, 15, 15, 15, 15, 15, 15, 15, 15, 31}));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(v[i], i);
+    EXPECT_EQ(v.front(), 0);
+    EXPECT_EQ(v.back(), 15);
+}
+
+TEST(Mvector, ReserveAndResizeAreExact)
+{
+    mvector<int> v;
+    v.reserve(10);
+    EXPECT_EQ(v.capacity(), 10u);
+    v.reserve(4);
+    EXPECT_EQ(v.capacity(), 10u);
+    v.resize(12);
+    EXPECT_EQ(v.capacity(), 12u);
+    EXPECT_EQ(v.size(), 12u);
+    for (int x : v)
+        EXPECT_EQ(x, 0);
+    v.resize(3);
+    EXPECT_EQ(v.size(), 3u);
+    EXPECT_EQ(v.capacity(), 12u);
+    v.clear();
+    EXPECT_TRUE(v.empty());
+    v.pop_back(); // nothing when empty
+    EXPECT_TRUE(v.empty());
+}
+
+TEST(Mvector, ClassElementsSurviveRegrowth)
+{
+    mvector<mstring> v;
+    for (int i = 0; i < 40; ++i)
+        v.push_back(mstring(std::to_string(i * 1000).c_str()));
+    v.reserve(100);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(v[i], std::to_string(i * 1000).c_str());
+    v.pop_back();
+    EXPECT_EQ(v.back(), "38000");
+    v.resize(2);
+    v.resize(4);
+    EXPECT_TRUE(v[3].empty());
+
+    mvector<mstring> copy(v);
+    copy[0] = "changed";
+    EXPECT_EQ(v[0], "0");
+    mvector<mstring> moved(std::move(copy));
+    EXPECT_EQ(moved[0], "changed");
+    v = moved;
+    EXPECT_EQ(v[0], "changed");
+}
+
+TEST(Mvector, PushingOwnElementWhileGrowing)
+{
+    mvector<mstring> v;
+    v.push_back(mstring("first element, long enough to live on the heap"));
+    for (int i = 0; i < 20; ++i)
+        v.push_back(v[0]); // every push at a full capacity regrows
+    for (const mstring& s : v)
+        EXPECT_EQ(s, "first element, long enough to live on the heap");
+
+    mvector<int> n;
+    n.push_back(42);
+    for (int i = 0; i < 10; ++i)
+        n.push_back(n.back());
+    for (int x : n)
+        EXPECT_EQ(x, 42);
+}
+
+TEST(Mvector, DestroysEveryElement)
+{
+    auto token = std::make_shared<int>(0);
+    {
+        mvector<std::shared_ptr<int>> v;
+        for (int i = 0; i < 9; ++i)
+            v.push_back(token);
+        EXPECT_EQ(token.use_count(), 10);
+        v.resize(4);
+        EXPECT_EQ(token.use_count(), 5);
+    }
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(Mbuffer, ResizeReplacesBytes)
+{
+    mn::mbuffer b;
+    EXPECT_EQ(b.size(), 0u);
+    EXPECT_EQ(b.data(), nullptr);
+    b.Resize(10);
+    EXPECT_EQ(b.size(), 10u);
+    std::fill(b.data(), b.data() + 10, 3);
+    mn::mbuffer copy(b);
+    EXPECT_EQ(copy.size(), 10u);
+    EXPECT_EQ(copy.data()[9], 3);
+    EXPECT_NE(copy.data(), b.data());
+    b.clear();
+    EXPECT_EQ(b.size(), 0u);
+    EXPECT_EQ(b.data(), nullptr);
+    mn::mbuffer sized(7);
+    EXPECT_EQ(sized.size(), 7u);
+}
+
+TEST(Mheap, ReserveReallocatesOnlyWhenCapacityDiffers)
+{
+    mn::mheap<int> heap([](const int& a, const int& b) { return a < b; });
+    EXPECT_EQ(heap.capacity(), 0u);
+    heap.reserve(100);
+    EXPECT_EQ(heap.capacity(), 100u);
+    EXPECT_EQ(heap.size(), 0u);
+    EXPECT_TRUE(heap.ordering()(1, 2));
+    heap.reserve(10);
+    EXPECT_EQ(heap.capacity(), 10u);
+}
