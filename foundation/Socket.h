@@ -1,0 +1,72 @@
+#pragma once
+// A minimal TCP client over POSIX sockets, enough for HTTP GET. Every
+// operation waits at most its time-out and a connection may receive at most
+// a set number of bytes, so a silent or endless server cannot hang or flood
+// the program.
+
+#include "foundation/Mstring.h"
+
+#include <cstdint>
+
+namespace mn {
+
+// Bounds of one connection.
+struct NetLimits {
+    int connectTimeoutMs = 15000;
+    int ioTimeoutMs = 30000;  // longest wait for the peer while sending or receiving
+    std::uint32_t maxReceived = 32u << 20;  // bytes one connection may receive
+};
+
+// Throws mn::mexception with the system's text for the error number.
+[[noreturn]] void ThrowSocketError(int error);
+
+// A TCP stream socket of the IPv4 family. Copies share one connection; the
+// last copy closes it.
+class Socket {
+public:
+    explicit Socket(const NetLimits& limits = NetLimits());
+    Socket(const Socket& other);
+    Socket& operator=(const Socket& other);
+    virtual ~Socket();
+
+    // Sends every byte, waiting as needed; a closed peer is an error, never
+    // a signal to the process.
+    void Send(const mstring& text);
+    // Empties `line`, then appends bytes up to and including a line feed,
+    // or until the peer closes (then `line` holds what arrived, maybe nothing).
+    void ReadLine(mstring& line);
+    mstring ReadLine();
+    // Empties `out`, then appends everything until the peer closes.
+    void ReadAll(mstring& out);
+
+    // Whether a failure came from a bound of NetLimits (a time-out or the
+    // receive cap) rather than from the system.
+    bool HitLimit() const;
+
+protected:
+    int Handle() const;
+    const NetLimits& Limits() const;
+    [[noreturn]] void FailOnLimit(const char* text);
+    [[noreturn]] void FailOnTimeOut();
+
+private:
+    struct Shared;
+    Shared* shared_;
+
+    void Release();
+    // Receives what is available into the buffer; false when the peer closed.
+    bool Fill();
+};
+
+// A socket connected to host:port when constructed. Resolution, connection
+// and time-out failures throw mn::mexception with the system's text.
+class SocketClient : public Socket {
+public:
+    SocketClient(const mstring& host, unsigned short port, const NetLimits& limits = NetLimits());
+    ~SocketClient() override = default;
+
+private:
+    void Connect(const mstring& host, unsigned short port);
+};
+
+}  // namespace mn

@@ -1,0 +1,252 @@
+#include "foundation/Downloader.h"
+
+#include "foundation/LoopbackServer.h"
+#include "foundation/Mexception.h"
+#include "foundation/Socket.h"
+
+#include <gtest/gtest.h>
+
+#include <netdb.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using lxtest::CannedReply;
+using lxtest::LoopbackServer;
+
+const std::string CommFailed = "Komunikacja z serwerem nie powiod\xB3" "a si\xEA: ";
+
+struct Outcome {
+    std::string body;
+    std::string error;  // empty when the download succeeded
+};
+
+Outcome Get(const std::string& url, const mn::NetLimits& limits = mn::NetLimits())
+{
+    Outcome result;
+    mn::mstring out("left over");
+    try {
+        mn::HttpGet(mn::mstring(url.data(), static_cast<uint32_t>(url.size())), out, limits);
+    } catch (const mn::mexception& e) {
+        result.error = e.msg().c_str();
+    }
+    result.body.assign(out.c_str(), out.length());
+    if (!result.error.empty()) {
+        EXPECT_TRUE(result.body.empty()) << "a failed download keeps no body";
+    }
+    return result;
+}
+
+Outcome GetFrom(const std::string& reply, const mn::NetLimits& limits = mn::NetLimits())
+{
+    LoopbackServer server(CannedReply{reply});
+    return Get(server.Url("/x"), limits);
+}
+
+mn::NetLimits Quick()
+{
+    mn::NetLimits limits;
+    limits.connectTimeoutMs = 2000;
+    limits.ioTimeoutMs = 200;
+    return limits;
+}
+
+// Every byte value, NUL and code page 1250 letters included.
+std::string BinaryBody(std::size_t size)
+{
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return body;
+}
+
+TEST(HttpGetTest, SendsTheExactRequest)
+{
+    LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\nok"});
+    EXPECT_EQ(Get(server.Url("/p?x=1")).body, "ok");
+    EXPECT_EQ(Get(server.Host() + "/list.php?login=a&b=%20").body, "ok");
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], "GET /p?x=1 HTTP/1.0\nHost: " + server.Host() + "\n\n");
+    EXPECT_EQ(requests[1], "GET /list.php?login=a&b=%20 HTTP/1.0\nHost: " + server.Host() + "\n\n");
+}
+
+TEST(HttpGetTest, ReturnsALongBodyWhole)
+{
+    std::string body = BinaryBody(25000);
+    Outcome plain = GetFrom("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body);
+    EXPECT_EQ(plain.error, "");
+    EXPECT_TRUE(plain.body == body);
+    Outcome counted = GetFrom("HTTP/1.1 200 OK\r\nContent-Length: 25000\r\n\r\n" + body);
+    EXPECT_EQ(counted.error, "");
+    EXPECT_TRUE(counted.body == body);
+}
+
+TEST(HttpGetTest, AnswersTable)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string body;
+        std::string error;
+    } cases[] = {
+        {"empty body", "HTTP/1.0 200 OK\r\n\r\n", "", ""},
+        {"empty counted body", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", "", ""},
+        {"any protocol word", "XYZ 200 Whatever\r\nA: b\r\n\r\nbody", "body", ""},
+        {"longer than counted", "HTTP/1.0 200 OK\r\ncontent-length:  2\r\n\r\nbody", "body", ""},
+        {"odd length header ignored", "HTTP/1.0 200 OK\r\nContent-Length: 5x\r\n\r\nbody", "body", ""},
+        {"not found", "HTTP/1.0 404 Not Found\r\n\r\nmissing", "", "responce code not OK"},
+        {"no status number", "HTTP/1.0 OK\r\n\r\n", "", "responce code not OK"},
+        {"empty answer", "", "", "responce code not OK"},
+        {"headers ended by LF only", "HTTP/1.0 200 OK\nContent-Type: text/html\n\nbody", "",
+         "cannot find contents in server response"},
+        {"closed inside the headers", "HTTP/1.0 200 OK\r\nContent-Ty", "",
+         "cannot find contents in server response"},
+        {"closed inside the body", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n12345", "",
+         CommFailed + "niepe\xB3na odpowied\x9F serwera"},
+    };
+    for (const Case& c : cases) {
+        Outcome got = GetFrom(c.reply);
+        EXPECT_EQ(got.error, c.error) << c.name;
+        EXPECT_EQ(got.body, c.body) << c.name;
+    }
+}
+
+TEST(HttpGetTest, ASilentServerTimesOut)
+{
+    std::string timedOut = CommFailed + std::strerror(ETIMEDOUT);
+    struct Case {
+        const char* name;
+        std::string before;
+    } cases[] = {
+        {"before the status", ""},
+        {"inside the headers", "HTTP/1.0 200 OK\r\n"},
+        {"inside the body", "HTTP/1.0 200 OK\r\n\r\npart"},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(CannedReply{c.before, true});
+        EXPECT_EQ(Get(server.Url("/slow"), Quick()).error, timedOut) << c.name;
+    }
+}
+
+TEST(HttpGetTest, AnAnswerOverTheCapIsRefused)
+{
+    mn::NetLimits limits = Quick();
+    limits.maxReceived = 10000;
+    std::string tooLarge = CommFailed + "odpowied\x9F serwera jest zbyt du\xBF" "a";
+    EXPECT_EQ(GetFrom("HTTP/1.0 200 OK\r\n\r\n" + BinaryBody(25000), limits).error, tooLarge);
+    // Endless headers are bounded by the same cap.
+    EXPECT_EQ(GetFrom("HTTP/1.0 200 OK\r\nX: " + std::string(20000, 'a'), limits).error, tooLarge);
+    Outcome fits = GetFrom("HTTP/1.0 200 OK\r\n\r\n" + BinaryBody(9000), limits);
+    EXPECT_EQ(fits.error, "");
+    EXPECT_EQ(fits.body.size(), 9000u);
+}
+
+TEST(HttpGetTest, BadAddressesAreRefusedBeforeConnecting)
+{
+    struct Case {
+        std::string url;
+        std::string error;
+    } cases[] = {
+        {"http://host", "file name not found in url: http://host"},
+        {"http://host/", "file name not found in url: http://host/"},
+        {"host", "file name not found in url: host"},
+        {"http://host/a b", "invalid character in url: http://host/a b"},
+        {"http://host/a\r\nX: y", "invalid character in url: http://host/a\r\nX: y"},
+        {"http://host/a\nb", "invalid character in url: http://host/a\nb"},
+        {"http://ho\rst/a", "invalid character in url: http://ho\rst/a"},
+        {"http://host:/a", "invalid port in url: http://host:/a"},
+        {"http://host:0/a", "invalid port in url: http://host:0/a"},
+        {"http://host:65536/a", "invalid port in url: http://host:65536/a"},
+        {"http://host:8x/a", "invalid port in url: http://host:8x/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(c.url, Quick()).error, c.error) << c.url;
+}
+
+TEST(HttpGetTest, ConnectionFailuresNameTheCommunication)
+{
+    unsigned short closedPort;
+    {
+        LoopbackServer gone(CannedReply{""});
+        closedPort = gone.Port();
+    }
+    EXPECT_EQ(Get("http://127.0.0.1:" + std::to_string(closedPort) + "/a", Quick()).error,
+              CommFailed + std::strerror(ECONNREFUSED));
+
+    // A label over 63 characters cannot be put into a DNS query, so the
+    // resolver fails on this machine without asking any server.
+    std::string unresolvable = std::string(64, 'a') + ".invalid";
+    std::string error = Get("http://" + unresolvable + "/a", Quick()).error;
+    EXPECT_EQ(error, CommFailed + gai_strerror(EAI_NONAME));
+}
+
+TEST(HttpStatusCodeTest, SecondWord)
+{
+    struct Case {
+        const char* line;
+        int code;
+    } cases[] = {{"HTTP/1.0 200 OK\r\n", 200}, {"HTTP/1.1 404 Not Found\r\n", 404},
+                 {"HTTP/1.0 200", 200},         {"X 301 Moved", 301},
+                 {"HTTP/1.0 abc\r\n", -1},      {"HTTP/1.0", -1},
+                 {"", -1},                      {"200 OK", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(mn::HttpStatusCode(c.line), c.code) << c.line;
+}
+
+TEST(SocketTest, LinesKeepTheirEndsAndTheRestFollows)
+{
+    LoopbackServer server(CannedReply{"a\r\nb\n\nrest of it"});
+    mn::SocketClient client("127.0.0.1", server.Port(), Quick());
+    client.Send("hello\n\n");
+    mn::mstring line;
+    client.ReadLine(line);
+    EXPECT_EQ(line, "a\r\n");
+    EXPECT_EQ(client.ReadLine(), "b\n");
+    EXPECT_EQ(client.ReadLine(), "\n");
+    mn::mstring rest;
+    client.ReadAll(rest);
+    EXPECT_EQ(rest, "rest of it");
+    EXPECT_EQ(client.ReadLine(), "");
+    EXPECT_EQ(server.Requests().at(0), "hello\n\n");
+}
+
+TEST(SocketTest, APartialLastLineIsReturnedAtClose)
+{
+    LoopbackServer server(CannedReply{"no line end"});
+    mn::SocketClient client("127.0.0.1", server.Port(), Quick());
+    client.Send("\n\n");
+    EXPECT_EQ(client.ReadLine(), "no line end");
+    EXPECT_EQ(client.ReadLine(), "");
+}
+
+TEST(SocketTest, CopiesShareTheConnection)
+{
+    LoopbackServer server(CannedReply{"one\ntwo\n"});
+    auto* original = new mn::SocketClient("127.0.0.1", server.Port(), Quick());
+    original->Send("\n\n");
+    mn::Socket copy(*original);
+    EXPECT_EQ(original->ReadLine(), "one\n");
+    delete original;
+    EXPECT_EQ(copy.ReadLine(), "two\n");
+    mn::Socket assigned;
+    assigned = copy;
+    EXPECT_EQ(assigned.ReadLine(), "");
+}
+
+// Writing to a peer that has gone must give an error, not a signal that
+// would end the test process.
+TEST(SocketTest, SendingToAClosedPeerThrows)
+{
+    LoopbackServer server(CannedReply{""});
+    mn::SocketClient client("127.0.0.1", server.Port(), Quick());
+    client.Send("\n\n");
+    EXPECT_EQ(client.ReadLine(), "");  // the server has closed
+    mn::mstring block(std::string(65536, 'z').c_str());
+    EXPECT_THROW(
+        for (int i = 0; i < 64; ++i) client.Send(block), mn::mexception);
+}
+
+}  // namespace
