@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -321,4 +322,112 @@ TEST(Mstring, IndexingAndSwap)
     EXPECT_EQ(Std(b), "Abc");
     b.clear();
     EXPECT_EQ(b.data(), nullptr);
+}
+
+TEST(Mstring, ImpossibleLengthsFailBeforeAllocating)
+{
+    mstring s("abc");
+    EXPECT_THROW(s.reserve(0xFFFFFFFFu), std::length_error);
+    EXPECT_EQ(Std(s), "abc");
+}
+
+// Random edits against std::string, with the capacity the growth rules give.
+TEST(Mstring, RandomEditsMatchStdStringAndGrowthRules)
+{
+    std::mt19937 rng(777);
+    const char alphabet[] = {'a', 'b', 'c', '\xB9', '\xF3'};
+    auto randomText = [&](size_t maxLen) {
+        std::string t(rng() % (maxLen + 1), 'a');
+        for (char& c : t)
+            c = alphabet[rng() % 5];
+        return t;
+    };
+    for (int round = 0; round < 60; ++round) {
+        mstring s;
+        std::string ref;
+        uint32_t capacity = 0;
+        for (int step = 0; step < 120; ++step) {
+            const uint32_t len = uint32_t(ref.size());
+            switch (rng() % 8) {
+            case 0: { // character append doubles
+                char c = alphabet[rng() % 5];
+                if (len + 1 >= capacity)
+                    capacity = std::max(capacity ? 2 * capacity - 1 : 0, len + 1) + 1;
+                s += c;
+                ref += c;
+                break;
+            }
+            case 1: { // text append grows exactly
+                std::string t = randomText(6);
+                if (len + t.size() >= capacity)
+                    capacity = len + uint32_t(t.size()) + 1;
+                s += t.c_str();
+                ref += t;
+                break;
+            }
+            case 2: { // string append; an empty one changes nothing
+                std::string t = randomText(6);
+                if (!t.empty() && len + t.size() >= capacity)
+                    capacity = len + uint32_t(t.size()) + 1;
+                s += mstring(t.c_str());
+                ref += t;
+                break;
+            }
+            case 3: {
+                uint32_t pos = rng() % (len + 3), count = rng() % 5;
+                s.erase(pos, count);
+                if (pos < len)
+                    ref.erase(pos, count);
+                break;
+            }
+            case 4: {
+                uint32_t n = rng() % (len + 6);
+                if (n >= capacity)
+                    capacity = n + 1;
+                s.resize(n);
+                ref.resize(n, '\0');
+                break;
+            }
+            case 5: {
+                std::string t = randomText(8);
+                mstring other(t.c_str());
+                if (t.empty())
+                    capacity = 0;
+                else if (t.size() >= capacity)
+                    capacity = uint32_t(t.size()) + 1;
+                s = other;
+                ref = t;
+                break;
+            }
+            case 6: {
+                uint32_t pos = rng() % (len + 3), count = rng() % 6;
+                std::string expected = pos < len ? ref.substr(pos, count) : std::string();
+                ASSERT_EQ(Std(s.substr(pos, count)), expected);
+                break;
+            }
+            default: {
+                std::string other = randomText(8);
+                // Unsigned bytes, a prefix first: the order of std::string over unsigned char.
+                std::basic_string<unsigned char> uref(ref.begin(), ref.end()), uother(other.begin(), other.end());
+                int expectedSign = uref < uother ? -1 : (uref == uother ? 0 : 1);
+                int got = mn::compare(s, mstring(other.c_str()));
+                ASSERT_EQ((got > 0) - (got < 0), expectedSign);
+                break;
+            }
+            }
+            ASSERT_EQ(Std(s), ref) << "round " << round << " step " << step;
+            ASSERT_EQ(s.capacity(), capacity) << "round " << round << " step " << step;
+            ExpectTerminated(s);
+            // Searches look in the C text that starts at pos (up to its NUL).
+            uint32_t pos = rng() % (len + 3);
+            std::string fromPos = pos < s.length() ? std::string(s.c_str() + pos) : std::string();
+            auto expectedAt = [&](size_t hit) {
+                return pos < s.length() && hit != std::string::npos ? uint32_t(pos + hit) : mstring::npos;
+            };
+            std::string needle = randomText(2);
+            ASSERT_EQ(s.find(needle.c_str(), pos), expectedAt(fromPos.find(needle)));
+            char c = alphabet[rng() % 5];
+            ASSERT_EQ(s.find(c, pos), expectedAt(fromPos.find(c)));
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,4 +132,65 @@ TEST(Mheap, ReserveReallocatesOnlyWhenCapacityDiffers)
     EXPECT_TRUE(heap.ordering()(1, 2));
     heap.reserve(10);
     EXPECT_EQ(heap.capacity(), 10u);
+}
+
+// Random edits against std::vector, with the capacity the growth rules give.
+TEST(Mvector, RandomEditsMatchStdVectorAndGrowthRules)
+{
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 40; ++round) {
+        mvector<mstring> v;
+        std::vector<std::string> ref;
+        uint32_t capacity = 0;
+        for (int step = 0; step < 150; ++step) {
+            const uint32_t size = uint32_t(ref.size());
+            switch (rng() % 6) {
+            case 0:
+            case 1: {
+                std::string text(rng() % 30, char('a' + rng() % 26));
+                if (size == capacity)
+                    capacity = 2 * capacity + 1;
+                if (size && rng() % 3 == 0) {
+                    uint32_t i = rng() % size;
+                    v.push_back(v[i]);
+                    ref.push_back(ref[i]);
+                } else {
+                    v.push_back(mstring(text.c_str()));
+                    ref.push_back(text);
+                }
+                break;
+            }
+            case 2:
+                v.pop_back();
+                if (!ref.empty())
+                    ref.pop_back();
+                break;
+            case 3: {
+                uint32_t n = rng() % (size + 10);
+                if (n > capacity)
+                    capacity = n;
+                v.reserve(n);
+                break;
+            }
+            case 4: {
+                uint32_t n = rng() % (size + 8);
+                if (n > capacity)
+                    capacity = n;
+                v.resize(n);
+                ref.resize(n);
+                break;
+            }
+            default:
+                if (rng() % 8 == 0) {
+                    v.clear();
+                    ref.clear();
+                }
+                break;
+            }
+            ASSERT_EQ(v.size(), ref.size());
+            ASSERT_EQ(v.capacity(), capacity) << "round " << round << " step " << step;
+            for (uint32_t i = 0; i < v.size(); ++i)
+                ASSERT_EQ(std::string(v[i].c_str()), ref[i]);
+        }
+    }
 }
