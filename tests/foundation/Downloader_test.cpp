@@ -183,6 +183,36 @@ TEST(HttpGetTest, ConnectionFailuresNameTheCommunication)
     EXPECT_EQ(error, CommFailed + gai_strerror(EAI_NONAME));
 }
 
+// A listener that never accepts and queues no more than one connection:
+// once that slot is taken, the system drops further connection attempts,
+// so they hang until the client's time-out.
+struct FullListener {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    unsigned short port = 0;
+    FullListener()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(fd, 0);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+    }
+    ~FullListener() { ::close(fd); }
+};
+
+TEST(HttpGetTest, AConnectionThatIsNeverAnsweredTimesOut)
+{
+    FullListener listener;
+    mn::SocketClient queued("127.0.0.1", listener.port, Quick());
+    mn::NetLimits limits = Quick();
+    limits.connectTimeoutMs = 200;
+    EXPECT_EQ(Get("http://127.0.0.1:" + std::to_string(listener.port) + "/a", limits).error,
+              CommFailed + std::strerror(ETIMEDOUT));
+}
+
 TEST(HttpStatusCodeTest, SecondWord)
 {
     struct Case {
