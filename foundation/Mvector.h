@@ -5,7 +5,7 @@
 // grows the capacity to 2 * capacity + 1 (0, 1, 3, 7, 15, ...); reserve(n)
 // and a growing resize allocate exactly n. Growing relocates the elements:
 // a byte copy for trivially copyable types, otherwise move-construct and
-// destroy each one.
+// destroy each one (copy, for the rare type whose move may throw).
 
 #include <cstdint>
 #include <cstring>
@@ -127,7 +127,13 @@ private:
             Release(fresh);
             throw;
         }
-        MoveInto(fresh);
+        try {
+            MoveInto(fresh);
+        } catch (...) {
+            fresh[m_size].~T();
+            Release(fresh);
+            throw;
+        }
         m_capacity = capacity;
         ++m_size;
     }
@@ -135,22 +141,39 @@ private:
     void Regrow(uint32_t capacity)
     {
         T* fresh = Allocate(capacity);
-        MoveInto(fresh);
+        try {
+            MoveInto(fresh);
+        } catch (...) {
+            Release(fresh);
+            throw;
+        }
         m_capacity = capacity;
     }
 
-    // Relocates the elements into fresh and releases the old storage.
-    void MoveInto(T* fresh) noexcept
+    // Relocates the elements into fresh and releases the old storage. Only a
+    // type whose move may throw is copied instead; if a copy fails, this
+    // vector is left as it was and the caller releases fresh.
+    void MoveInto(T* fresh)
     {
         if constexpr (std::is_trivially_copyable_v<T>) {
             if (m_size)
                 std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(m_data), sizeof(T) * m_size);
-        } else {
-            static_assert(std::is_nothrow_move_constructible_v<T>, "mvector elements must move without throwing");
+        } else if constexpr (std::is_nothrow_move_constructible_v<T>) {
             for (uint32_t i = 0; i < m_size; ++i) {
                 new (fresh + i) T(std::move(m_data[i]));
                 m_data[i].~T();
             }
+        } else {
+            uint32_t done = 0;
+            try {
+                for (; done < m_size; ++done)
+                    new (fresh + done) T(m_data[done]);
+            } catch (...) {
+                for (uint32_t i = 0; i < done; ++i)
+                    fresh[i].~T();
+                throw;
+            }
+            DestroyRange(0, m_size);
         }
         Release(m_data);
         m_data = fresh;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -193,4 +194,49 @@ TEST(Mvector, RandomEditsMatchStdVectorAndGrowthRules)
                 ASSERT_EQ(std::string(v[i].c_str()), ref[i]);
         }
     }
+}
+
+namespace {
+
+// An element whose copies may fail and that has no move constructor.
+struct FragileCopy {
+    static int copiesLeft;
+    static int alive;
+    int value;
+    explicit FragileCopy(int v) : value(v) { ++alive; }
+    FragileCopy(const FragileCopy& o) : value(o.value)
+    {
+        if (copiesLeft-- <= 0)
+            throw std::runtime_error("copy failed");
+        ++alive;
+    }
+    FragileCopy& operator=(const FragileCopy&) = default;
+    ~FragileCopy() { --alive; }
+};
+int FragileCopy::copiesLeft = 0;
+int FragileCopy::alive = 0;
+
+} // namespace
+
+TEST(Mvector, FailedRegrowLeavesTheVectorIntact)
+{
+    {
+        mvector<FragileCopy> v;
+        FragileCopy::copiesLeft = 100;
+        for (int i = 0; i < 3; ++i)
+            v.push_back(FragileCopy(i));
+        ASSERT_EQ(v.capacity(), 3u);
+        FragileCopy::copiesLeft = 2; // the new element and one old one, then a failure
+        EXPECT_THROW(v.push_back(FragileCopy(3)), std::runtime_error);
+        EXPECT_EQ(v.size(), 3u);
+        EXPECT_EQ(v.capacity(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(v[i].value, i);
+        EXPECT_EQ(FragileCopy::alive, 3);
+        FragileCopy::copiesLeft = 1;
+        EXPECT_THROW(v.reserve(10), std::runtime_error);
+        EXPECT_EQ(v.capacity(), 3u);
+        EXPECT_EQ(FragileCopy::alive, 3);
+    }
+    EXPECT_EQ(FragileCopy::alive, 0);
 }
