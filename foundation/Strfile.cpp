@@ -1,6 +1,7 @@
 #include "foundation/Strfile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "foundation/Mexception.h"
@@ -97,7 +98,8 @@ void strfile_off::Read(rfile& f)
         if (m_ends[i] < Start(i) || m_ends[i] > data_size)
             throw corruptfile_ex();
     m_dataStart = static_cast<uint64_t>(f.Tell());
-    m_fd = ::dup(::fileno(f.handle()));
+    // A descriptor of the table's own; not inherited by child processes.
+    m_fd = ::fcntl(::fileno(f.handle()), F_DUPFD_CLOEXEC, 0);
     if (m_fd < 0)
         throw mexception("File handle duplicate error");
     f.Skip(data_size);
