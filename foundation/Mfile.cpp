@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,16 +68,29 @@ bool CanReplace(const std::string& target, struct stat& st, bool& exists)
 }
 
 // A new, exclusively created file next to the target.
-int CreateTemporaryNextTo(const std::string& target, std::string& temp)
+int CreateTemporaryNextTo(const std::string& target, bool readToo, std::string& temp)
 {
     static std::atomic<unsigned> serial{0};
+    const int access = readToo ? O_RDWR : O_WRONLY;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temp.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// Truncating a symbolic link in place writes the file it points to; the
+// replacement must do the same rather than put a plain file in its place.
+std::string ReplacedFile(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
 }
 
 void AppendBytes(mstring& s, const char* bytes, unsigned n)
@@ -272,7 +286,7 @@ wfile::~wfile()
 
 void wfile::Create(const char* path)
 {
-    BeginRewrite(path, mstring("Cannot create file: ") + path);
+    BeginRewrite(path, "wb", mstring("Cannot create file: ") + path);
 }
 
 void wfile::Append(const char* path)
@@ -284,7 +298,7 @@ void wfile::OpenRaw(const char* path, const char* mode)
 {
     const mstring failure("Cannot open file for writing");
     if (mode && mode[0] == 'w')
-        BeginRewrite(path, failure);
+        BeginRewrite(path, mode, failure);
     else
         OpenInPlace(path, mode, failure);
 }
@@ -297,23 +311,23 @@ void wfile::OpenInPlace(const char* path, const char* mode, const mstring& failu
         ThrowIo(failure);
 }
 
-void wfile::BeginRewrite(const char* path, const mstring& failure)
+void wfile::BeginRewrite(const char* path, const char* mode, const mstring& failure)
 {
     Close();
-    const std::string target = NativePath(path);
+    const std::string target = ReplacedFile(NativePath(path));
     struct stat st;
     bool exists = false;
     if (!CanReplace(target, st, exists))
         ThrowIo(failure);
     std::string temp;
-    const int fd = CreateTemporaryNextTo(target, temp);
+    const int fd = CreateTemporaryNextTo(target, std::strchr(mode, '+') != nullptr, temp);
     if (fd < 0)
         ThrowIo(failure);
     // The replacement keeps the permissions of the file it replaces, as a
     // file truncated in place would.
     if (exists)
         (void)::fchmod(fd, st.st_mode & 07777);
-    f_ = ::fdopen(fd, "wb");
+    f_ = ::fdopen(fd, mode);
     if (!f_) {
         ::close(fd);
         ::unlink(temp.c_str());

@@ -129,7 +129,7 @@ public:
 
 private:
     friend class rwfile;
-    void BeginRewrite(const char* path, const mstring& failure);
+    void BeginRewrite(const char* path, const char* mode, const mstring& failure);
     void OpenInPlace(const char* path, const char* mode, const mstring& failure);
     void CloseAndCommit();
     void Discard();

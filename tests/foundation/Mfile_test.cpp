@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -465,6 +467,44 @@ TEST_F(FileTest, AbandonedRewriteKeepsTheOldFile)
     }
 }
 
+// A file size limit makes the disk "full" after 1 KiB: the failure must be
+// reported (by Write, or by Close when the bytes were still buffered) and the
+// old file must survive it, also when Close is called after a failed Write.
+TEST_F(FileTest, FailedRewriteReportsAndKeepsTheOldFile)
+{
+    Put("f.txt", std::string("old"));
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const std::string big(64 * 1024, 'x');
+    const std::string buffered(2000, 'y');
+    std::vector<std::string> failures;
+    {
+        mn::wfile w(Path("f.txt").c_str());
+        const auto e = IoError([&] { w.Write(big.data(), big.size()); });
+        failures.push_back(std::string(e.msg().c_str()) + " " + e.where().c_str());
+        const auto c = IoError([&] { w.Close(); });
+        failures.push_back(std::string(c.msg().c_str()) + " " + c.where().c_str());
+    }
+    {
+        mn::wfile w(Path("f.txt").c_str());
+        w.Write(buffered.data(), buffered.size());
+        const auto c = IoError([&] { w.Close(); });
+        failures.push_back(std::string(c.msg().c_str()) + " " + c.where().c_str());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(failures, (std::vector<std::string>{"Write Error wfile::Write", "Write Error wfile::Close",
+                                                  "Write Error wfile::Close"}));
+    EXPECT_EQ(Text("f.txt"), "old");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"f.txt"});
+}
+
 TEST_F(FileTest, RewriteCreatesAMissingFileAndKeepsPermissions)
 {
     mn::wfile w(Path("new.bin").c_str());
@@ -480,6 +520,36 @@ TEST_F(FileTest, RewriteCreatesAMissingFileAndKeepsPermissions)
     ASSERT_EQ(::stat(Path("new.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Get("new.bin"), (Bytes{6, 0, 0, 0}));
+}
+
+TEST_F(FileTest, RewriteThroughASymbolicLinkReplacesItsTarget)
+{
+    Put("real.txt", std::string("old"));
+    fs::create_symlink(dir_ / "real.txt", dir_ / "link.txt");
+    mn::wfile w(Path("link.txt").c_str());
+    w.Write("new", 3);
+    w.Close();
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+    EXPECT_EQ(Text("real.txt"), "new");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+TEST_F(FileTest, RawRewriteWithReadingCanReadBack)
+{
+    Put("f.bin", std::string("old"));
+    mn::wfile w;
+    w.OpenRaw(Path("f.bin").c_str(), "w+b");
+    w.Write("abc", 3);
+    mn::rfile r;
+    r.attach(w.handle());
+    r.Seek(1, 0);
+    char c = 0;
+    r.Read(&c, 1);
+    r.detach();
+    EXPECT_EQ(c, 'b');
+    EXPECT_EQ(Text("f.bin"), "old");
+    w.Close();
+    EXPECT_EQ(Text("f.bin"), "abc");
 }
 
 TEST_F(FileTest, ReopeningAWriterCommitsTheFirstFile)
