@@ -1,0 +1,473 @@
+// Board preparation of the move generator: the rack, the field grid, neighbour
+// runs, anchors, minimum tile counts, cross-check sets and the rack trie; and
+// the entry points that run a search and order its result.
+
+#include "engine/Wgengine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/Mexception.h"
+
+namespace wg {
+
+namespace {
+
+const char* const kInvalidInput = "Cannot continue: invalid input data";
+
+bool FitsByte(int v) { return v >= -128 && v <= 127; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- entry points
+
+void Engine::CheckInput(const sc::Dictionary& dict, const Rules& rules, const Status& pos)
+{
+    const int h = rules.Height, w = rules.Width;
+    // Rows and columns are stored as bytes in the move records.
+    bool ok = h > 0 && w > 0 && h <= 256 && w <= 256 && rules.RackSize >= 0 && rules.RackSize <= 255;
+    ok = ok && int(pos.board.rows()) == h && int(pos.board.cols()) == w && int(pos.rack.size()) == rules.RackSize;
+    ok = ok && int(rules.Bonuses.rows()) == h && int(rules.Bonuses.cols()) == w;
+    ok = ok && rules.Tiles.size() >= 1 && rules.Tiles.size() <= 128;
+    for (unsigned i = 0; ok && i < rules.Directions.size(); ++i) {
+        const auto& d = rules.Directions[i];
+        ok = (d.row != 0 || d.col != 0) && FitsByte(d.row) && FitsByte(d.col);
+    }
+    if (!ok)
+        throw mn::mexception(kInvalidInput);
+    const unsigned letters = rules.Tiles.size() - 1;
+    // The dictionary's rows have one slot per letter of its alphabet: a letter
+    // beyond them would be read outside the table.
+    if (dict.WordCount() != 0 && dict.GetLanguage().Size() != letters)
+        throw mn::mexception(kInvalidInput);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const unsigned code = pos.board[r][c];
+            const unsigned letter = code & 0x7F;
+            if (code != 0 && (letter == 0 || letter > letters))
+                throw mn::mexception(kInvalidInput);
+        }
+    for (unsigned i = 0; i < pos.rack.size(); ++i) {
+        const unsigned code = pos.rack[i];
+        const unsigned letter = code & 0x7F;
+        // A blank may come as 128 or already marked with a letter.
+        const bool blank = code & 0x80;
+        if (code != 0 && (letter > letters || (!blank && letter == 0)))
+            throw mn::mexception(kInvalidInput);
+    }
+}
+
+int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status& pos, MoveLst& moves,
+                   mn::mrepv& store, int stageLimit)
+{
+    CheckInput(dict, rules, pos);
+    dict_ = &dict;
+    rules_ = &rules;
+    pos_ = &pos;
+    moves_ = &moves;
+    store_ = &store;
+    stageLimit_ = stageLimit;
+    height_ = rules.Height;
+    width_ = rules.Width;
+    dirCount_ = int(rules.Directions.size());
+    letterCount_ = int(rules.Tiles.size()) - 1;
+    maxLetter_ = letterCount_;
+    rackSize_ = rules.RackSize;
+    moves.clear();
+    store.Clear();
+    if (dict.WordCount() == 0)
+        return 0;
+    PrepareRack();
+    PrepareBoard();
+    BuildRackTree();
+    const int found = stageLimit >= 1 ? GenerateMoves() : 0;
+    nodes_.clear();
+    segs_.clear();
+    return found;
+}
+
+namespace {
+
+// Sort record of one move: the result order packed into two words, then the
+// letters beyond the eighth and the generation index.
+struct MoveKey {
+    uint64_t hi;  // score descending, then tiles, row, column ascending
+    uint64_t lo;  // the first eight letters, big-endian
+    const EMove* move;
+    uint32_t seq;
+};
+
+MoveKey MakeKey(const EMove* m, uint32_t seq)
+{
+    const uint32_t score = uint32_t(m->Score()) ^ 0x80000000u;  // signed order as unsigned
+    MoveKey k;
+    k.hi = (uint64_t(~score) << 32) | (uint64_t(m->count) << 16) | (uint64_t(m->row) << 8) | m->col;
+    k.lo = 0;
+    const unsigned char* l = m->Letters();
+    for (unsigned i = 0; i < 8; ++i)
+        k.lo = (k.lo << 8) | (i < m->count ? l[i] : 0);
+    k.move = m;
+    k.seq = seq;
+    return k;
+}
+
+bool KeyBefore(const MoveKey& a, const MoveKey& b)
+{
+    if (a.hi != b.hi)
+        return a.hi < b.hi;
+    if (a.lo != b.lo)
+        return a.lo < b.lo;
+    const unsigned n = a.move->count;  // equal in both
+    if (n > 8) {
+        const int c = std::memcmp(a.move->Letters() + 8, b.move->Letters() + 8, n - 8);
+        if (c != 0)
+            return c < 0;
+    }
+    return a.seq < b.seq;
+}
+
+// Orders the list by the result order; moves equal in it keep their order.
+// Only the first `keep` entries need to be in place.
+void SortMoves(MoveLst& moves, size_t keep)
+{
+    const size_t n = moves.size();
+    if (n < 2)
+        return;
+    std::vector<MoveKey> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = MakeKey(moves[i], uint32_t(i));
+    if (keep == 1) {
+        const MoveKey* best = &keys[0];
+        for (size_t i = 1; i < n; ++i)
+            if (KeyBefore(keys[i], *best))
+                best = &keys[i];
+        moves[0] = best->move;
+        return;
+    }
+    if (keep < n)
+        std::partial_sort(keys.begin(), keys.begin() + keep, keys.end(), KeyBefore);
+    else
+        std::sort(keys.begin(), keys.end(), KeyBefore);
+    for (size_t i = 0; i < std::min(keep, n); ++i)
+        moves[i] = keys[i].move;
+}
+
+}  // namespace
+
+unsigned Engine::FindMoves(const sc::Dictionary& dict, const Rules& rules, const Status& pos, MoveLst& moves,
+                           mn::mrepv& store, unsigned count)
+{
+    Engine engine;
+    engine.Search(dict, rules, pos, moves, store, 100);
+    const size_t keep = count == 0 ? moves.size() : std::min<size_t>(count, moves.size());
+    SortMoves(moves, keep);
+    moves.resize(keep);
+    return unsigned(keep);
+}
+
+EMovePtr Engine::FindBestMove(const sc::Dictionary& dict, const Rules& rules, const Status& pos)
+{
+    MoveLst moves;
+    mn::mrepv store;
+    if (FindMoves(dict, rules, pos, moves, store, 1) == 0)
+        return EMovePtr();
+    const unsigned size = moves[0]->Size();
+    unsigned char* copy = new unsigned char[size];
+    std::memcpy(copy, moves[0], size);
+    return EMovePtr(reinterpret_cast<EMove*>(copy));
+}
+
+// ---------------------------------------------------------------- preparation
+
+void Engine::PrepareRack()
+{
+    rack_.clear();
+    for (unsigned i = 0; i < pos_->rack.size(); ++i) {
+        const unsigned code = pos_->rack[i];
+        if (code != 0)
+            rack_.push_back(code & 0x80 ? 0 : int(code));
+    }
+    std::sort(rack_.begin(), rack_.end());
+    blankCount_ = int(std::count(rack_.begin(), rack_.end(), 0));
+
+    std::memset(letterTotal_, 0, sizeof letterTotal_);
+    distinct_.clear();
+    for (int slot = TileCount() - 1; slot >= blankCount_; --slot) {
+        firstSlot_[rack_[slot]] = slot;
+        ++letterTotal_[rack_[slot]];
+    }
+    for (int l = 1; l <= letterCount_; ++l)
+        if (letterTotal_[l])
+            distinct_.push_back((unsigned char)l);
+    std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
+    blanksLeft_ = blankCount_;
+}
+
+void Engine::PrepareBoard()
+{
+    BuildFieldGrid();
+    ComputeLines();
+    ComputeRuns();
+    MarkAnchors();
+    ComputeMinTiles();
+    ComputeCrossSets();
+}
+
+void Engine::BuildFieldGrid()
+{
+    tileValue_.resize(letterCount_ + 1);
+    for (int i = 0; i <= letterCount_; ++i)
+        tileValue_[i] = rules_->Tiles[i].value;
+    const int cells = height_ * width_;
+    fields_.resize(cells);
+    dirInfos_.assign(size_t(cells) * dirCount_, DirInfo{});
+    for (int r = 0; r < height_; ++r)
+        for (int c = 0; c < width_; ++c) {
+            FieldInfo& f = fields_[r * width_ + c];
+            const unsigned code = pos_->board[r][c];
+            f.letter = int(code & 0x7F);
+            f.value = code == 0 ? 0 : code & 0x80 ? tileValue_[0] : tileValue_[code];
+            f.bonusKind = rules_->Bonuses[r][c].kind;
+            f.bonusValue = rules_->Bonuses[r][c].value;
+            f.directions = &dirInfos_[size_t(r * width_ + c) * dirCount_];
+            f.crossSet.Clear();
+            f.anchor = AnchorFree;
+        }
+    lineBuf_.assign(size_t(std::max(height_, width_)) + 2, 0);
+}
+
+// Every line along each direction, taken from its first square. Squares are
+// visited row-major; the first one of a line not seen yet is walked back to
+// the board edge, then the line is walked forward.
+void Engine::ComputeLines()
+{
+    lines_.assign(dirCount_, {});
+    std::vector<char> seen(size_t(height_) * width_);
+    for (int d = 0; d < dirCount_; ++d) {
+        const int dr = rules_->Directions[d].row, dc = rules_->Directions[d].col;
+        std::fill(seen.begin(), seen.end(), 0);
+        for (int r0 = 0; r0 < height_; ++r0)
+            for (int c0 = 0; c0 < width_; ++c0) {
+                if (seen[r0 * width_ + c0])
+                    continue;
+                int r = r0, c = c0;
+                while (r - dr >= 0 && r - dr < height_ && c - dc >= 0 && c - dc < width_) {
+                    r -= dr;
+                    c -= dc;
+                }
+                BoardLine line{r * width_ + c, dr * width_ + dc, 0};
+                for (; r >= 0 && r < height_ && c >= 0 && c < width_; r += dr, c += dc) {
+                    seen[r * width_ + c] = 1;
+                    ++line.count;
+                }
+                lines_[d].push_back(line);
+            }
+    }
+}
+
+void Engine::ComputeRuns()
+{
+    for (int d = 0; d < dirCount_; ++d)
+        for (const BoardLine& line : lines_[d]) {
+            int count = 0, sum = 0;
+            DirInfo* lastEmpty = nullptr;
+            for (int i = 0; i < line.count; ++i) {
+                const FieldInfo& f = fields_[line.Cell(i)];
+                if (f.letter != 0) {
+                    ++count;
+                    sum += f.value;
+                    continue;
+                }
+                if (lastEmpty) {
+                    lastEmpty->lettersAfter = count;
+                    lastEmpty->valueAfter = sum;
+                }
+                lastEmpty = &Dir(line.Cell(i), d);
+                lastEmpty->lettersBefore = count;
+                lastEmpty->valueBefore = sum;
+                count = sum = 0;
+            }
+            if (lastEmpty) {
+                lastEmpty->lettersAfter = count;
+                lastEmpty->valueAfter = sum;
+            }
+            int run = 1;
+            for (int i = line.count - 1; i >= 0; --i) {
+                if (fields_[line.Cell(i)].letter != 0) {
+                    run = 1;
+                    continue;
+                }
+                Dir(line.Cell(i), d).emptyRun = run++;
+            }
+        }
+}
+
+void Engine::MarkAnchors()
+{
+    for (int cell = 0; cell < height_ * width_; ++cell) {
+        FieldInfo& f = fields_[cell];
+        if (f.letter != 0) {
+            f.anchor = AnchorOccupied;
+            continue;
+        }
+        f.anchor = AnchorFree;
+        for (int d = 0; d < dirCount_; ++d)
+            if (f.directions[d].lettersBefore + f.directions[d].lettersAfter != 0)
+                f.anchor = AnchorYes;
+    }
+    for (unsigned i = 0; i < rules_->Start.size(); ++i) {
+        const int r = rules_->Start[i].row, c = rules_->Start[i].col;
+        if (r < 0 || r >= height_ || c < 0 || c >= width_)
+            continue;  // never reaches us from a checked rules file; never write outside the grid
+        FieldInfo& f = fields_[r * width_ + c];
+        if (f.anchor == AnchorFree)
+            f.anchor = AnchorYes;
+    }
+}
+
+void Engine::ComputeMinTiles()
+{
+    const bool connect = rules_->WordConnection;
+    for (int d = 0; d < dirCount_; ++d)
+        for (const BoardLine& line : lines_[d]) {
+            int empties = 0;
+            for (int i = 0; i < line.count; ++i)
+                empties += fields_[line.Cell(i)].letter == 0;
+            for (int i = 0; i < line.count; ++i)
+                if (fields_[line.Cell(i)].letter == 0) {
+                    DirInfo& di = Dir(line.Cell(i), d);
+                    di.emptyToEnd = empties--;
+                    di.minTiles = connect ? 0 : 1;
+                }
+            if (!connect)
+                continue;
+            // A free square needs tiles up to and including the nearest anchor ahead.
+            int mark = 0;
+            for (int i = line.count - 1; i >= 0; --i) {
+                const FieldInfo& f = fields_[line.Cell(i)];
+                if (f.anchor == AnchorOccupied) {
+                    mark = i;
+                } else if (f.anchor == AnchorYes) {
+                    Dir(line.Cell(i), d).minTiles = 1;
+                    mark = i + 1;
+                } else if (mark != 0) {
+                    Dir(line.Cell(i), d).minTiles = mark - i;
+                }
+            }
+        }
+}
+
+void Engine::LoadLine(const BoardLine& line)
+{
+    for (int i = 0; i < line.count; ++i)
+        lineBuf_[i] = (unsigned char)fields_[line.Cell(i)].letter;
+    lineBuf_[line.count] = 0;
+}
+
+void Engine::ComputeCrossSets()
+{
+    // Only the letters a tile of this rack can play are ever tried.
+    std::vector<unsigned char> candidates;
+    if (blankCount_ > 0)
+        for (int l = 1; l <= letterCount_; ++l)
+            candidates.push_back((unsigned char)l);
+    else
+        candidates = distinct_;
+
+    for (int d = 0; d < dirCount_; ++d)
+        for (const BoardLine& line : lines_[d]) {
+            LoadLine(line);
+            for (int p = 0; p < line.count; ++p) {
+                if (lineBuf_[p] != 0)
+                    continue;
+                DirInfo& di = Dir(line.Cell(p), d);
+                if (di.lettersBefore == 0 && di.lettersAfter == 0) {
+                    di.crossSet.SetAll();
+                    continue;
+                }
+                di.crossSet.Clear();
+                sc::SearchStatus before(*dict_);
+                if (di.lettersBefore != 0 && !(WalkRun(&lineBuf_[p - di.lettersBefore], before) & 2))
+                    continue;
+                for (unsigned char l : candidates) {
+                    sc::SearchStatus after(before);
+                    int r = sc::StepFrom(l, before, after);
+                    if (di.lettersAfter != 0)
+                        r = (r & 2) ? WalkRun(&lineBuf_[p + 1], after) : 0;
+                    if (r & 1)
+                        di.crossSet.Add(l);
+                }
+            }
+        }
+}
+
+// ---------------------------------------------------------------- rack trie
+
+void Engine::TakeTile(unsigned slot, unsigned letter)
+{
+    if (int(slot) < blankCount_)
+        --blanksLeft_;
+    else
+        --letterLeft_[letter];
+}
+
+void Engine::PutTile(unsigned slot, unsigned letter)
+{
+    if (int(slot) < blankCount_)
+        ++blanksLeft_;
+    else
+        ++letterLeft_[letter];
+}
+
+uint32_t Engine::AddTrieChild(unsigned slot, unsigned letter, int flags, const sc::SearchStatus& cursor)
+{
+    const uint32_t index = uint32_t(nodes_.size());
+    nodes_.push_back(SearchNode{bool(flags & 1), bool(flags & 2), cursor, 0, 0});
+    segs_.push_back(SearchNodeSeg{(unsigned char)slot, (unsigned char)letter, index});
+    return index;
+}
+
+void Engine::BuildRackTree()
+{
+    nodes_.clear();
+    segs_.clear();
+    nodes_.push_back(SearchNode{false, true, sc::SearchStatus(*dict_), 0, 0});
+    if (TileCount() == 0)
+        return;
+    BuildTrieNode(0, 0);
+}
+
+// The children of one node are every tile still free that continues the path
+// in the word tree: the first free blank as each letter, then each distinct
+// letter once. They are appended together, so a node's edges are contiguous.
+void Engine::BuildTrieNode(uint32_t node, int depth)
+{
+    const sc::SearchStatus cursor = nodes_[node].cursor;
+    const uint32_t first = uint32_t(segs_.size());
+    sc::SearchStatus next(cursor);
+    if (blanksLeft_ > 0) {
+        const unsigned slot = unsigned(blankCount_ - blanksLeft_);
+        for (int l = 1; l <= maxLetter_; ++l)
+            if (const int r = sc::StepFrom(l, cursor, next))
+                AddTrieChild(slot, l, r, next);
+    }
+    for (unsigned char l : distinct_)
+        if (letterLeft_[l] != 0)
+            if (const int r = sc::StepFrom(l, cursor, next))
+                AddTrieChild(unsigned(firstSlot_[l] + letterTotal_[l] - letterLeft_[l]), l, r, next);
+    const uint32_t count = uint32_t(segs_.size()) - first;
+    nodes_[node].firstChild = first;
+    nodes_[node].childCount = count;
+    if (depth + 1 >= TileCount())
+        return;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const SearchNodeSeg seg = segs_[i];
+        if (!nodes_[seg.child].continues)
+            continue;
+        TakeTile(seg.slot, seg.letter);
+        BuildTrieNode(seg.child, depth + 1);
+        PutTile(seg.slot, seg.letter);
+    }
+}
+
+}  // namespace wg

@@ -1,0 +1,224 @@
+#pragma once
+// The move generator: every legal placement of rack tiles on a position, scored
+// and sorted best first.
+//
+// A search turns the position into working records (the sorted rack, one record
+// per square with per-direction neighbour runs, anchors, minimum tile counts and
+// cross-check sets, and a trie of the rack sequences that start words), then
+// tries every empty square in every rules direction with one of three searches:
+//   SearchPrefix   letters stand directly before the square: the word extends them;
+//   SearchThrough  the empty run ahead ends at a letter the rack can reach;
+//   SearchFree     the word stays inside the empty run.
+// A move is found from the square of its first new tile, so each move is found
+// once per direction. Moves are packed records (rules/Emove.h) in the caller's
+// store; the caller's list holds pointers to them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dictionary/Dict.h"
+#include "foundation/Pools.h"
+#include "rules/Emove.h"
+#include "rules/Rules.h"
+#include "rules/Wgtypes.h"
+
+namespace wg {
+
+// The result of a search: pointers into the move store passed with the same call.
+using MoveLst = std::vector<const EMove*>;
+
+// FindBestMove's copy of a move: the bytes of one record, freed as a byte array.
+struct EMoveFree {
+    void operator()(EMove* m) const { delete[] reinterpret_cast<unsigned char*>(m); }
+};
+using EMovePtr = std::unique_ptr<EMove, EMoveFree>;
+
+// A set of letter codes 1..127 as 128 bits: bit L admits letter code L.
+// Cross-check sets are intersected and tested millions of times per search, so
+// they are two machine words rather than arrays of flags.
+class LetterSet {
+public:
+    void Clear() { bits_[0] = bits_[1] = 0; }
+    void SetAll() { bits_[0] = bits_[1] = ~uint64_t(0); }
+    void Add(unsigned letter) { bits_[letter >> 6] |= uint64_t(1) << (letter & 63); }
+    bool Has(unsigned letter) const { return (bits_[letter >> 6] >> (letter & 63)) & 1; }
+    bool Empty() const { return (bits_[0] | bits_[1]) == 0; }
+    LetterSet& operator&=(const LetterSet& o)
+    {
+        bits_[0] &= o.bits_[0];
+        bits_[1] &= o.bits_[1];
+        return *this;
+    }
+    bool operator==(const LetterSet& o) const { return bits_[0] == o.bits_[0] && bits_[1] == o.bits_[1]; }
+
+private:
+    uint64_t bits_[2];
+};
+
+// One square along one direction. The numbers are set for empty squares only.
+struct DirInfo {
+    LetterSet crossSet;  // letters that form a word with the neighbours along this direction
+    int minTiles;        // least tiles a connected move starting here must place; 0 = none can
+    int emptyToEnd;      // empty squares from here (inclusive) to the end of the line
+    int lettersBefore;   // run of letters directly before / after the square
+    int lettersAfter;
+    int valueBefore;     // tile values of those runs
+    int valueAfter;
+    int emptyRun;        // empty squares from here (inclusive) up to the next letter or the edge
+};
+
+// One board square. `directions` points at the square's DirInfo records, one
+// per rules direction, kept in one array of the search.
+struct FieldInfo {
+    int letter;               // letter on the square, 0 when empty; a blank holds the letter it plays
+    int value;                // that tile's value (the blank's value for a blank)
+    unsigned char bonusKind;  // the rules' bonus of the square
+    unsigned char bonusValue;
+    DirInfo* directions;
+    LetterSet crossSet;       // letters allowed here for a move along the direction being generated
+    int anchor;               // AnchorFree, AnchorYes or AnchorOccupied
+};
+
+enum { AnchorFree = 0, AnchorYes = 1, AnchorOccupied = 2 };
+
+// The rack trie: every distinct sequence of rack tiles (blanks playing every
+// letter) that is a path of the word tree, built once per search and shared by
+// every square and direction. Nodes live in one array of the search and refer
+// to each other by index; a node's children are contiguous edges.
+struct SearchNodeSeg {
+    unsigned char slot;    // index into the sorted rack of the tile used
+    unsigned char letter;  // plain letter played, also for a blank
+    uint32_t child;        // index of the node below
+};
+
+struct SearchNode {
+    bool wordEnd;            // the path spells a word
+    bool continues;          // longer words begin with the path
+    sc::SearchStatus cursor; // word-tree position after the path
+    uint32_t firstChild;     // edges [firstChild, firstChild + childCount)
+    uint32_t childCount;
+};
+
+// A line of the board along one direction, as cell indexes (row * Width + col):
+// cell i of the line is start + step * i.
+struct BoardLine {
+    int start;
+    int step;
+    int count;
+    int Cell(int i) const { return start + step * i; }
+};
+
+class Engine {
+public:
+    // Every move of the position, best first; keeps the first `count` (all when
+    // 0) and returns how many were kept. Empties `moves` and `store` first.
+    // Throws mn::mexception "Cannot continue: invalid input data" for a position
+    // or rules the engine cannot work on; `moves` and `store` are then untouched.
+    static unsigned FindMoves(const sc::Dictionary& dict, const Rules& rules, const Status& pos,
+                              MoveLst& moves, mn::mrepv& store, unsigned count);
+
+    // A copy of the best move, or null when the position has none.
+    static EMovePtr FindBestMove(const sc::Dictionary& dict, const Rules& rules, const Status& pos);
+
+    // The core of FindMoves: fills `moves` unsorted, returns the number found.
+    // Stage limit: 1 and more generate, 3 and more explore and count, 4 and
+    // more store the moves.
+    int Search(const sc::Dictionary& dict, const Rules& rules, const Status& pos,
+               MoveLst& moves, mn::mrepv& store, int stageLimit);
+
+    virtual ~Engine() = default;
+
+protected:
+    // Refuses what the search cannot hold; see FindMoves.
+    static void CheckInput(const sc::Dictionary& dict, const Rules& rules, const Status& pos);
+
+    void PrepareRack();
+    void PrepareBoard();
+    void BuildFieldGrid();
+    void ComputeLines();
+    void ComputeRuns();
+    void MarkAnchors();
+    void ComputeMinTiles();
+    void ComputeCrossSets();
+    void BuildRackTree();
+
+    virtual int GenerateMoves();
+    // Every empty square's combined cross-set for a move along direction d.
+    void CombineCrossSets(int d);
+    // Copies a line's letters (0 on empty squares, one 0 past the end) into the line buffer.
+    void LoadLine(const BoardLine& line);
+    // Picks the search for the empty square at `pos` of a line already loaded.
+    int SearchSquare(int d, const BoardLine& line, int pos);
+    bool CanStartHere(int cell, int d) const;
+    int SearchPrefix(int cell, int d, const BoardLine& line, int pos);
+    int SearchFree(int cell, int d, const BoardLine& line, int pos);
+    int SearchThrough(int cell, int d, const BoardLine& line, int pos);
+    int ScoreMove(int d, const BoardLine& line, int pos, const unsigned char* letters, int n) const;
+    void AddMove(const EMove* move) { moves_->push_back(move); }
+
+    // Steps a zero-terminated run of letters from the cursor: the flags of the
+    // last step, or 0 when the run is empty or leaves the word tree early.
+    static int WalkRun(const unsigned char* run, sc::SearchStatus& cursor)
+    {
+        return int(sc::WalkWord(reinterpret_cast<const char*>(run), cursor));
+    }
+
+    DirInfo& Dir(int cell, int d) { return dirInfos_[cell * dirCount_ + d]; }
+    const DirInfo& Dir(int cell, int d) const { return dirInfos_[cell * dirCount_ + d]; }
+    int TileCount() const { return int(rack_.size()); }
+    // The code an edge lays on the board: its letter, marked when the tile is a blank.
+    unsigned char PlayedCode(const SearchNodeSeg& seg) const
+    {
+        return int(seg.slot) < blankCount_ ? (unsigned char)(seg.letter | 0x80) : seg.letter;
+    }
+
+    mn::mrepv* store_ = nullptr;
+    std::vector<int> rack_;  // occupied rack slots, the blank as 0, ascending
+    std::vector<FieldInfo> fields_;  // Height x Width, row-major
+    std::vector<DirInfo> dirInfos_;  // square-major, one per rules direction
+    std::vector<std::vector<BoardLine>> lines_;  // per direction, every line from its start
+    const sc::Dictionary* dict_ = nullptr;
+    const Rules* rules_ = nullptr;
+    const Status* pos_ = nullptr;
+    MoveLst* moves_ = nullptr;
+    int stageLimit_ = 0;
+    int blankCount_ = 0;
+    std::vector<SearchNode> nodes_;   // the rack trie; node 0 is the root
+    std::vector<SearchNodeSeg> segs_;
+
+    // Sizes of the search, taken from the rules.
+    int height_ = 0;
+    int width_ = 0;
+    int dirCount_ = 0;
+    int letterCount_ = 0;  // letters of the rules' tile set
+    int maxLetter_ = 0;    // highest letter a blank plays
+    int rackSize_ = 0;
+    std::vector<int> tileValue_;  // by letter code; entry 0 the blank's value
+
+private:
+    struct SquareSearch;
+
+    // Rack tiles still free during a search: the count of each letter and of blanks.
+    unsigned char letterLeft_[128] = {};
+    int blanksLeft_ = 0;
+    int firstSlot_[128] = {};  // first slot of each letter in the sorted rack
+    unsigned char letterTotal_[128] = {};  // tiles of each letter on the rack
+    std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
+
+    void BuildTrieNode(uint32_t node, int depth);
+    uint32_t AddTrieChild(unsigned slot, unsigned letter, int flags, const sc::SearchStatus& cursor);
+    void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
+    int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
+    int StoreMove(const SquareSearch& s, int n);
+    int WalkFree(const SquareSearch& s, uint32_t node, int k);
+    int WalkThrough(const SquareSearch& s, uint32_t node, int k);
+    void TakeTile(unsigned slot, unsigned letter);
+    void PutTile(unsigned slot, unsigned letter);
+
+    // Scratch of the current line and square, sized once per search.
+    std::vector<unsigned char> lineBuf_;
+    unsigned char word_[256];  // letters of the move being built
+};
+
+}  // namespace wg
