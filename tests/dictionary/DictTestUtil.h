@@ -1,0 +1,127 @@
+// Helpers of the dictionary tests: a temporary folder, whole-file reads and
+// writes, and dictionaries built from word lists by the program's own builder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dictionary/Dict.h"
+#include "dictionary/Dictmaker.h"
+#include "dictionary/Lang.h"
+#include "foundation/Mfile.h"
+
+namespace dicttest {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        static int serial = 0;
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() /
+                ("lexoran_dict_" + std::to_string(seed()) + "_" + std::to_string(++serial));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string JoinLines(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += w + "\n";
+    return text;
+}
+
+// An alphabet of the first `letters` small ASCII letters.
+inline sc::Language SmallAlphabet(unsigned letters, const char* name = "")
+{
+    const std::string small = std::string("abcdefghijklmnopqrstuvwxyz").substr(0, letters);
+    const std::string capital = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, letters);
+    return sc::Language(name, small.c_str(), capital.c_str());
+}
+
+// Builds main.dic from the words (characters of `lang`, sorted) into `dir`.
+inline std::string BuildDictionary(const TempDir& dir, const sc::Language& lang, const std::vector<std::string>& words,
+                                   const std::string& name = "main.dic")
+{
+    const std::string list = dir.File(name + ".txt");
+    WriteBytes(list, JoinLines(words));
+    const std::string out = dir.File(name);
+    DictMaker().BuildMainDictionary(lang, list.c_str(), out.c_str(), nullptr);
+    return out;
+}
+
+// The language block the alphabet writes into the dictionary files.
+inline std::string LanguageBlock(const sc::Language& lang)
+{
+    TempDir dir;
+    const std::string path = dir.File("lang.bin");
+    mn::wfile f;
+    f.Create(path.c_str());
+    lang.Write(f);
+    f.Close();
+    return ReadBytes(path);
+}
+
+inline std::string Encode(const sc::Language& lang, const std::string& text)
+{
+    std::string codes;
+    for (char c : text)
+        codes += static_cast<char>(lang.CharToCode(static_cast<unsigned char>(c)));
+    return codes;
+}
+
+inline std::string U32(uint32_t v)
+{
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<char>(v >> (8 * i));
+    return b;
+}
+
+// Random distinct words of 1..maxLength letters over the first `letters` letters.
+inline std::set<std::string> RandomWords(std::mt19937& rng, unsigned letters, unsigned count, unsigned maxLength)
+{
+    std::set<std::string> words;
+    std::uniform_int_distribution<unsigned> length(1, maxLength);
+    std::uniform_int_distribution<unsigned> letter(0, letters - 1);
+    for (unsigned i = 0; i < count; ++i) {
+        std::string w;
+        for (unsigned n = length(rng); n > 0; --n)
+            w += static_cast<char>('a' + letter(rng));
+        words.insert(w);
+    }
+    return words;
+}
+
+} // namespace dicttest
