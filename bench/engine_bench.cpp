@@ -1,0 +1,227 @@
+// Move generator speed on mid-game positions of the Polish game: built-in
+// board 0, tile set ScrabblePl, the default word list slowa.txt built into
+// main.dic by the program's own builder.
+//
+// The corpus is fixed: greedy games of the engine against itself from seeded
+// bags give the boards; racks for them are drawn from each board's unseen
+// tiles with a fixed seed, with 0, 1 and 2 blanks reported apart.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/Dict.h"
+#include "dictionary/Dictmaker.h"
+#include "engine/Wgengine.h"
+#include "rules/Rules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBoards = 200;         // mid-game boards
+constexpr int kRacksPerBoard = 5;    // racks per board and blank count: 1,000 positions each
+
+// $LEXORAN_WORDLIST, else slowa.txt in the current folder or one of its
+// parents (the benchmarks run in build/bench).
+std::string FindWordList()
+{
+    if (const char* env = std::getenv("LEXORAN_WORDLIST"); env != nullptr && fs::exists(env))
+        return env;
+    fs::path dir = fs::current_path();
+    for (int up = 0; up < 4; ++up, dir = dir.parent_path())
+        if (fs::exists(dir / "slowa.txt"))
+            return (dir / "slowa.txt").string();
+    return "";
+}
+
+struct Corpus {
+    wg::Rules rules{0};
+    sc::Dictionary dict;
+    std::vector<wg::Status> byBlanks[3];  // racks with exactly 0, 1, 2 blanks
+    std::vector<wg::Status> natural;      // racks as the bag gives them
+    bool ready = false;
+};
+
+// Tile codes of a full set, the blank as 128.
+std::vector<unsigned char> FullBag(const wg::Rules& rules)
+{
+    std::vector<unsigned char> bag;
+    for (uint32_t i = 0; i < rules.Tiles.size(); ++i)
+        bag.insert(bag.end(), rules.Tiles[i].count, i == 0 ? 0x80 : (unsigned char)i);
+    return bag;
+}
+
+void DrawRack(std::mt19937& rng, std::vector<unsigned char>& bag, wg::Status& pos)
+{
+    for (uint32_t i = 0; i < pos.rack.size() && !bag.empty(); ++i)
+        if (pos.rack[i] == 0) {
+            const size_t k = rng() % bag.size();
+            pos.rack[i] = bag[k];
+            bag[k] = bag.back();
+            bag.pop_back();
+        }
+}
+
+// Lays the move and takes its tiles off the rack.
+void Play(const wg::EMove& m, wg::Status& pos)
+{
+    int r = m.row, c = m.col;
+    for (unsigned i = 0; i < m.count; r += m.drow, c += m.dcol) {
+        if (pos.board[r][c] != 0)
+            continue;
+        const unsigned char code = m.Letters()[i++];
+        pos.board[r][c] = code;
+        const unsigned char tile = code & 0x80 ? 0x80 : code;
+        for (uint32_t s = 0; s < pos.rack.size(); ++s)
+            if (pos.rack[s] == tile) {
+                pos.rack[s] = 0;
+                break;
+            }
+    }
+}
+
+// The tiles not on the board: what a rack for this board is drawn from.
+std::vector<unsigned char> Unseen(const wg::Rules& rules, const wg::Status& pos)
+{
+    std::vector<unsigned char> bag = FullBag(rules);
+    for (uint32_t r = 0; r < pos.board.rows(); ++r)
+        for (uint32_t c = 0; c < pos.board.cols(); ++c)
+            if (const unsigned char code = pos.board[r][c]) {
+                const auto it = std::find(bag.begin(), bag.end(), code & 0x80 ? 0x80 : code);
+                if (it != bag.end())
+                    bag.erase(it);
+            }
+    return bag;
+}
+
+wg::Status WithRack(const wg::Status& board, std::vector<unsigned char> tiles, std::mt19937& rng, int blanks)
+{
+    wg::Status pos = board;
+    std::erase(tiles, 0x80);
+    std::shuffle(tiles.begin(), tiles.end(), rng);
+    for (uint32_t i = 0; i < pos.rack.size(); ++i)
+        pos.rack[i] = int(i) < blanks ? 0x80 : tiles[i];
+    return pos;
+}
+
+// Greedy games from seeded bags; boards are taken after 4 to 11 moves.
+void MakeCorpus(Corpus& corpus)
+{
+    std::mt19937 rng(7);
+    const wg::Rules& rules = corpus.rules;
+    while (int(corpus.natural.size()) < kBoards * kRacksPerBoard) {
+        std::vector<unsigned char> bag = FullBag(rules);
+        wg::Status pos;
+        pos.Init(rules);
+        const int moves = 4 + int(rng() % 8);
+        bool stuck = false;
+        for (int m = 0; m < moves && !stuck; ++m) {
+            DrawRack(rng, bag, pos);
+            const wg::EMovePtr best = wg::Engine::FindBestMove(corpus.dict, rules, pos);
+            stuck = !best;
+            if (best)
+                Play(*best, pos);
+        }
+        if (stuck)
+            continue;
+        std::fill(pos.rack.begin(), pos.rack.end(), 0);
+        const std::vector<unsigned char> unseen = Unseen(rules, pos);
+        for (int k = 0; k < kRacksPerBoard; ++k) {
+            for (int blanks = 0; blanks < 3; ++blanks)
+                corpus.byBlanks[blanks].push_back(WithRack(pos, unseen, rng, blanks));
+            std::vector<unsigned char> left = unseen;
+            wg::Status natural = pos;
+            DrawRack(rng, left, natural);
+            corpus.natural.push_back(natural);
+        }
+    }
+}
+
+void LoadCorpus(Corpus& c)
+{
+    const std::string list = FindWordList();
+    if (list.empty())
+        return;
+    const fs::path dir = fs::temp_directory_path() / ("lexoran_engine_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string dic = (dir / "main.dic").string();
+    c.rules.Language = sc::Language(sc::Language::Polish1250);
+    DictMaker().BuildMainDictionary(c.rules.Language, list.c_str(), dic.c_str(), nullptr);
+    c.dict.Load(dic.c_str());
+    c.dict.SetLanguage(&c.rules.Language);
+    fs::remove_all(dir);
+    MakeCorpus(c);
+    c.ready = true;
+}
+
+Corpus& GetCorpus()
+{
+    static Corpus corpus;
+    static const bool loaded = (LoadCorpus(corpus), true);
+    (void)loaded;
+    return corpus;
+}
+
+bool Skip(benchmark::State& state, const Corpus& corpus)
+{
+    if (corpus.ready)
+        return false;
+    state.SkipWithError("slowa.txt not found (make it with scripts/bench or set LEXORAN_WORDLIST): skipped");
+    return true;
+}
+
+// FindMoves over every position with the given blank count; count 0 keeps
+// every move, sorted.
+void BM_FindMoves(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus();
+    if (Skip(state, corpus))
+        return;
+    const std::vector<wg::Status>& positions = corpus.byBlanks[state.range(0)];
+    const unsigned count = unsigned(state.range(1));
+    wg::MoveLst moves;
+    mn::mrepv store;
+    int64_t found = 0;
+    for (auto _ : state)
+        for (const wg::Status& pos : positions)
+            found += wg::Engine::FindMoves(corpus.dict, corpus.rules, pos, moves, store, count);
+    const double n = double(positions.size()) * double(state.iterations());
+    state.counters["positions"] = double(positions.size());
+    state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["moves/s"] = benchmark::Counter(double(found), benchmark::Counter::kIsRate);
+    state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["moves/pos"] = double(found) / n;
+}
+BENCHMARK(BM_FindMoves)
+    ->ArgNames({"blanks", "count"})
+    ->Args({0, 0})->Args({0, 1000})
+    ->Args({1, 0})->Args({1, 1000})
+    ->Args({2, 0})->Args({2, 1000})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// FindBestMove over the naturally drawn racks.
+void BM_FindBestMove(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus();
+    if (Skip(state, corpus))
+        return;
+    int64_t calls = 0;
+    for (auto _ : state)
+        for (const wg::Status& pos : corpus.natural) {
+            benchmark::DoNotOptimize(wg::Engine::FindBestMove(corpus.dict, corpus.rules, pos));
+            ++calls;
+        }
+    state.counters["positions"] = double(corpus.natural.size());
+    state.counters["calls/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FindBestMove)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
