@@ -324,7 +324,7 @@ void GValidator::DecodeMove(const sc::Language& lang, gp::Move& move)
 {
     if (!move.encoded)
         return;
-    const auto decode = [&lang](unsigned char code) { return static_cast<char>(lang.ToDisplayChar(code)); };
+    const sc::DisplayConv decode(&lang);
     mn::Transform(move.rack, decode);
     if (move.kind == gp::Move::Word)
         for (mn::mstring& word : move.words)
