@@ -1,5 +1,9 @@
 #include "rules/Gparser.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "dictionary/Lang.h"
 #include "foundation/Conv.h"
 #include "foundation/Downloader.h"
@@ -14,7 +18,6 @@ namespace gp {
 namespace {
 
 typedef GParser::badformat badformat;
-typedef mn::mvector<mn::mstring> Tokens;
 typedef mn::coord<int> Square;
 
 // Without rules the reader lays words on the built-in 15 x 15 board.
@@ -51,6 +54,20 @@ unsigned char Cp1250Of(unsigned char lead, unsigned char trail)
     return 0;
 }
 
+// The markers of the moves that lay nothing and score nothing.
+struct KindMarker {
+    unsigned char kind;
+    const char* variant0;
+    const char* variant1;
+};
+
+const KindMarker kKindMarkers[] = {
+    {Move::Pass, "P", "P"},
+    {Move::BadWord, "(W)", "W"},
+    {Move::Challenge, "(C)", "C"},
+    {Move::Timeout, "(T)", "T"},
+};
+
 mn::mstring Decimal(int value)
 {
     return mn::Conv<int>::ToString(value);
@@ -84,39 +101,52 @@ int FormatOf(const mn::mstring& line)
 }
 
 template <class T>
-mn::array<T> ToArray(const std::vector<T>& items)
+mn::array<T> ToArray(std::vector<T>& items)
 {
     mn::array<T> out(static_cast<unsigned>(items.size()));
     for (unsigned i = 0; i < items.size(); ++i)
-        out[i] = items[i];
+        out[i] = std::move(items[i]);
     return out;
 }
 
-// The non-empty lines of a text, trimmed, one after another.
-class LineCursor {
+// The fields of a text between separators, empty ones dropped. The strings
+// are kept from one text to the next, so reading a record's lines does not
+// allocate per token.
+class Tokens {
 public:
-    explicit LineCursor(const std::vector<mn::mstring>& lines) : lines_(lines) {}
-
-    bool Next(mn::mstring& line)
+    void Split(const mn::mstring& text, char separator)
     {
-        while (next_ < lines_.size()) {
-            line = lines_[next_++];
-            mn::Trim(line);
-            if (!line.empty())
-                return true;
+        count_ = 0;
+        unsigned from = 0;
+        for (unsigned i = 0; i <= text.length(); ++i) {
+            if (i < text.length() && text[i] != separator)
+                continue;
+            if (i > from)
+                Add(text.c_str() + from, i - from);
+            from = i + 1;
         }
-        return false;
     }
 
+    unsigned size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const mn::mstring& operator[](unsigned i) const { return items_[i]; }
+
 private:
-    const std::vector<mn::mstring>& lines_;
-    size_t next_ = 0;
+    void Add(const char* p, unsigned n)
+    {
+        if (count_ == items_.size())
+            items_.push_back(mn::mstring());
+        items_[count_++].set(p, n);
+    }
+
+    mn::mvector<mn::mstring> items_;
+    unsigned count_ = 0;
 };
 
 Player ReadPlayer(const mn::mstring& line, int format)
 {
     Tokens tokens;
-    mn::Split(line, tokens, " ");
+    tokens.Split(line, ' ');
     const unsigned needed = format == 0 ? 4 : 2;
     if (tokens.size() < needed)
         NotEnoughTokens(line);
@@ -173,8 +203,8 @@ public:
     // line: trimmed and converted from UTF-8.
     Move Read(const mn::mstring& line)
     {
-        Tokens tokens;
-        mn::Split(line, tokens, " ");
+        Tokens& tokens = tokens_;
+        tokens.Split(line, ' ');
         // A round label ("12.") may lead; counts start at the rack token.
         const unsigned rackAt = !tokens.empty() && IsDigit(tokens[0][0]) ? 1 : 0;
         if (tokens.size() < rackAt + 2)
@@ -223,21 +253,7 @@ private:
         } else if (n == 4) {
             ReadWordMove(t[1], t[2], mn::ToInt(t[3]), move);
         } else {
-            const mn::mstring& marker = t[1];
-            if (marker == "L") {
-                move.kind = Move::EndRack;
-                move.points = mn::ToInt(t[n - 1]);
-            } else if (marker == "(W)") {
-                move.kind = Move::BadWord;
-            } else if (marker == "(C)") {
-                move.kind = Move::Challenge;
-            } else if (marker == "(T)") {
-                move.kind = Move::Timeout;
-            } else if (marker == "P") {
-                move.kind = Move::Pass;
-            } else {
-                throw badformat("unrecognized move type: " + marker);
-            }
+            ReadMarkedMove(t[1], mn::ToInt(t[n - 1]), move);
         }
     }
 
@@ -262,20 +278,25 @@ private:
         }
         if (move.rack == "?")
             move.rack.clear();
+        ReadMarkedMove(marker, n > 2 ? mn::ToInt(t[n - 1]) : 0, move);
+    }
+
+    // A move told by its marker alone: the end-of-game rack points (which
+    // take endPoints), a pass or a lost turn.
+    void ReadMarkedMove(const mn::mstring& marker, int endPoints, Move& move) const
+    {
         if (marker == "L") {
             move.kind = Move::EndRack;
-            move.points = n > 2 ? mn::ToInt(t[n - 1]) : 0;
-        } else if (marker == "W") {
-            move.kind = Move::BadWord;
-        } else if (marker == "C") {
-            move.kind = Move::Challenge;
-        } else if (marker == "T") {
-            move.kind = Move::Timeout;
-        } else if (marker == "P") {
-            move.kind = Move::Pass;
-        } else {
-            throw badformat("unrecognized move type: " + marker);
+            move.points = endPoints;
+            return;
         }
+        for (const KindMarker& known : kKindMarkers) {
+            if (marker == (format_ == 0 ? known.variant0 : known.variant1)) {
+                move.kind = known.kind;
+                return;
+            }
+        }
+        throw badformat("unrecognized move type: " + marker);
     }
 
     // letters: the exchanged tiles; replaced: how many new tiles the text
@@ -321,10 +342,10 @@ private:
         move.direction = last == '+' ? mn::coord<signed char>(1, 0) : mn::coord<signed char>(0, 1);
     }
 
-    void ReadWords(const mn::mstring& token, Move& move, std::vector<bool>& blanks) const
+    void ReadWords(const mn::mstring& token, Move& move, std::vector<bool>& blanks)
     {
-        Tokens parts;
-        mn::Split(token, parts, "/");
+        Tokens& parts = parts_;
+        parts.Split(token, '/');
         if (parts.empty())
             NotEnoughTokens(token);
         move.words.resize(parts.size());
@@ -411,6 +432,8 @@ private:
     int format_;
     mn::array2<unsigned char> chars_;  // characters of the laid words
     mn::array2<unsigned char> codes_;  // their letter codes (variant 1 with rules)
+    Tokens tokens_;                    // of the line being read
+    Tokens parts_;                     // of its WORDS token
 };
 
 // Reading fails only with mn::mexception: a format error keeps its message
@@ -431,12 +454,65 @@ void ReadGuarded(Read read)
 
 }  // namespace
 
+// The non-empty lines of a record, trimmed, one after another.
+class GParser::LineSource {
+public:
+    virtual ~LineSource() = default;
+
+    bool Next(mn::mstring& line)
+    {
+        while (Read(line)) {
+            mn::Trim(line);
+            if (!line.empty())
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    // The next raw line; false at the end.
+    virtual bool Read(mn::mstring& line) = 0;
+};
+
+// The lines of a text split at line feeds.
+class GParser::TextLines : public GParser::LineSource {
+public:
+    explicit TextLines(const mn::mstring& text) : text_(text) {}
+
+protected:
+    bool Read(mn::mstring& line) override
+    {
+        if (from_ > text_.length())
+            return false;
+        unsigned end = text_.find('\n', from_);
+        if (end == mn::mstring::npos)
+            end = text_.length();
+        line.set(text_.c_str() + from_, end - from_);
+        from_ = end + 1;
+        return true;
+    }
+
+private:
+    const mn::mstring& text_;
+    unsigned from_ = 0;
+};
+
+class GParser::FileLines : public GParser::LineSource {
+public:
+    explicit FileLines(const mn::mstring& path) { file_.Open(path.c_str()); }
+
+protected:
+    bool Read(mn::mstring& line) override { return file_.ReadLine(line); }
+
+private:
+    mn::rfile file_;
+};
+
 GParser::GParser(const wg::Rules* rules_) : rules(rules_), format(0) {}
 
-void GParser::Parse(const std::vector<mn::mstring>& lines, Game& game)
+void GParser::Parse(LineSource& cursor, Game& game)
 {
     format = 0;
-    LineCursor cursor(lines);
     mn::mstring line;
     if (!cursor.Next(line))
         throw badformat("Unexpected end of file");
@@ -469,19 +545,13 @@ void GParser::Parse(const std::vector<mn::mstring>& lines, Game& game)
     Game read;
     read.players = ToArray(players);
     read.moves = ToArray(moves);
-    game = read;
+    game = std::move(read);
 }
 
 void GParser::ParseText(const mn::mstring& text, Game& game)
 {
     ReadGuarded([&] {
-        std::vector<mn::mstring> lines;
-        unsigned from = 0;
-        for (unsigned end = text.find('\n', 0); end != mn::mstring::npos; end = text.find('\n', from)) {
-            lines.push_back(text.substr(from, end - from));
-            from = end + 1;
-        }
-        lines.push_back(text.substr(from));
+        TextLines lines(text);
         Parse(lines, game);
     });
 }
@@ -489,13 +559,7 @@ void GParser::ParseText(const mn::mstring& text, Game& game)
 void GParser::ParseFile(const mn::mstring& path, Game& game)
 {
     ReadGuarded([&] {
-        mn::rfile file;
-        file.Open(path.c_str());
-        std::vector<mn::mstring> lines;
-        mn::mstring line;
-        while (file.ReadLine(line))
-            lines.push_back(line);
-        file.Close();
+        FileLines lines(path);
         Parse(lines, game);
     });
 }
@@ -541,10 +605,10 @@ mn::mstring GParser::FormatGame(const Game& game)
 mn::mstring GParser::FormatMove(const Move& move)
 {
     mn::mstring text = move.rack + ": ";
+    for (const KindMarker& known : kKindMarkers)
+        if (move.kind == known.kind)
+            text += known.variant0;
     switch (move.kind) {
-    case Move::Pass:
-        text += "P";
-        break;
     case Move::Exchange: {
         mn::mstring replaced;
         for (unsigned char pos : move.tilemap) {
@@ -576,15 +640,6 @@ mn::mstring GParser::FormatMove(const Move& move)
         text += " +" + Decimal(move.points);
         break;
     }
-    case Move::Timeout:
-        text += "(T)";
-        break;
-    case Move::BadWord:
-        text += "(W)";
-        break;
-    case Move::Challenge:
-        text += "(C)";
-        break;
     default:
         break;
     }
@@ -595,7 +650,8 @@ void GParser::MapToRack(const mn::mstring& rack, const mn::mstring& letters, mn:
 {
     positions.resize(letters.length());
     // Racks are short (at most kMaxRackText characters in a record).
-    bool taken[256] = {};
+    bool taken[256];
+    std::fill_n(taken, rack.length() < 256 ? rack.length() : 256, false);
     for (unsigned i = 0; i < letters.length(); ++i) {
         unsigned pos = 0;
         while (pos < rack.length() && pos < 256 && (taken[pos] || rack[pos] != letters[i]))

@@ -16,8 +16,6 @@
 // rules it also scores moves whose text has no score. A failed read leaves
 // the caller's game as it was.
 
-#include <vector>
-
 #include "foundation/Array.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mstring.h"
@@ -66,8 +64,12 @@ public:
     int RecordFormat() const { return format; }
 
 private:
-    // Reads the lines of a record text (not yet trimmed) into game.
-    void Parse(const std::vector<mn::mstring>& lines, Game& game);
+    // Where the lines of a record text come from: a text or a file.
+    class LineSource;
+    class TextLines;
+    class FileLines;
+    // Reads the record into game.
+    void Parse(LineSource& lines, Game& game);
 
     const wg::Rules* rules;
     int format;

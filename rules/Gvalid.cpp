@@ -232,6 +232,18 @@ mn::mstring CrossWordAt(const Board& board, const Square& sq, const Square& step
     return word;
 }
 
+// Converts the rack and, for a word move, the words with conv and records
+// the form they are now in.
+template <class Conv>
+void ConvertLetters(gp::Move& move, const Conv& conv, bool encoded)
+{
+    mn::Transform(move.rack, conv);
+    if (move.kind == gp::Move::Word)
+        for (mn::mstring& word : move.words)
+            mn::Transform(word, conv);
+    move.encoded = encoded;
+}
+
 void CopyRack(const mn::mstring& rack, mn::array<unsigned char>& slots)
 {
     slots.fill(0);
@@ -310,26 +322,14 @@ bool GValidator::ConvertGame(const wg::Rules& rules, const gp::Game& game)
 
 void GValidator::EncodeMove(const sc::Language& lang, gp::Move& move)
 {
-    if (move.encoded)
-        return;
-    const sc::EncodeConv encode(&lang);
-    mn::Transform(move.rack, encode);
-    if (move.kind == gp::Move::Word)
-        for (mn::mstring& word : move.words)
-            mn::Transform(word, encode);
-    move.encoded = true;
+    if (!move.encoded)
+        ConvertLetters(move, sc::EncodeConv(&lang), true);
 }
 
 void GValidator::DecodeMove(const sc::Language& lang, gp::Move& move)
 {
-    if (!move.encoded)
-        return;
-    const sc::DisplayConv decode(&lang);
-    mn::Transform(move.rack, decode);
-    if (move.kind == gp::Move::Word)
-        for (mn::mstring& word : move.words)
-            mn::Transform(word, decode);
-    move.encoded = false;
+    if (move.encoded)
+        ConvertLetters(move, sc::DisplayConv(&lang), false);
 }
 
 void GValidator::EncodeMoves(const sc::Language& lang, gp::Game& game)

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "dictionary/Lang.h"
 #include "foundation/Mstring.h"
@@ -75,6 +76,17 @@ inline gp::Move OtherMove(unsigned char kind, const std::string& rack, int point
     move.points = points;
     move.tilemap = Bytes(tilemap);
     return move;
+}
+
+// game with the moves, numbered into rounds by its player count.
+inline gp::Game WithMoves(gp::Game game, std::vector<gp::Move> moves)
+{
+    game.moves.resize(static_cast<unsigned>(moves.size()));
+    for (unsigned i = 0; i < moves.size(); ++i) {
+        moves[i].round = static_cast<int>(i) / game.PlayerCount() + 1;
+        game.moves[i] = moves[i];
+    }
+    return game;
 }
 
 inline void ExpectSameMove(const gp::Move& expected, const gp::Move& actual, int index)

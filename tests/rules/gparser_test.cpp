@@ -61,12 +61,7 @@ gp::Game ExpectedRecord0()
         OtherMove(gp::Move::EndRack, "dei", -4),
         OtherMove(gp::Move::EndRack, "", 4),
     };
-    game.moves.resize(static_cast<unsigned>(moves.size()));
-    for (unsigned i = 0; i < moves.size(); ++i) {
-        moves[i].round = static_cast<int>(i / 2 + 1);
-        game.moves[i] = moves[i];
-    }
-    return game;
+    return lxtest::WithMoves(game, moves);
 }
 
 // Variant 1: racks left out ("?"), scores left out and computed on the
@@ -98,12 +93,7 @@ gp::Game ExpectedRecord1()
         OtherMove(gp::Move::Pass, ""),
         WordMove("ab", 2, 2, false, {"ab"}, {1, 2}, 7),
     };
-    game.moves.resize(static_cast<unsigned>(moves.size()));
-    for (unsigned i = 0; i < moves.size(); ++i) {
-        moves[i].round = static_cast<int>(i / 2 + 1);
-        game.moves[i] = moves[i];
-    }
-    return game;
+    return lxtest::WithMoves(game, moves);
 }
 
 gp::Game Parse(const wg::Rules* rules, const std::string& text)
