@@ -403,22 +403,6 @@ void Engine::ComputeCrossSets()
 
 // ---------------------------------------------------------------- rack trie
 
-void Engine::TakeTile(unsigned slot, unsigned letter)
-{
-    if (int(slot) < blankCount_)
-        --blanksLeft_;
-    else
-        --letterLeft_[letter];
-}
-
-void Engine::PutTile(unsigned slot, unsigned letter)
-{
-    if (int(slot) < blankCount_)
-        ++blanksLeft_;
-    else
-        ++letterLeft_[letter];
-}
-
 uint32_t Engine::AddTrieChild(unsigned slot, unsigned letter, int flags, const sc::SearchStatus& cursor)
 {
     const uint32_t index = uint32_t(nodes_.size());

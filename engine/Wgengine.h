@@ -213,8 +213,21 @@ private:
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);
-    void TakeTile(unsigned slot, unsigned letter);
-    void PutTile(unsigned slot, unsigned letter);
+    // A tile leaves or returns to the rack during a walk.
+    void TakeTile(unsigned slot, unsigned letter)
+    {
+        if (int(slot) < blankCount_)
+            --blanksLeft_;
+        else
+            --letterLeft_[letter];
+    }
+    void PutTile(unsigned slot, unsigned letter)
+    {
+        if (int(slot) < blankCount_)
+            ++blanksLeft_;
+        else
+            ++letterLeft_[letter];
+    }
 
     // Scratch of the current line and square, sized once per search.
     std::vector<unsigned char> lineBuf_;
