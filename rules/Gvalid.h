@@ -17,6 +17,7 @@
 #include "foundation/Array.h"
 #include "foundation/Coord.h"
 #include "foundation/Mstring.h"
+#include "rules/Emove.h"
 #include "rules/Gtypes.h"
 #include "rules/Rules.h"
 #include "rules/Wgtypes.h"
@@ -78,4 +79,10 @@ public:
     // word, points and cross words; false when the tiles do not make a
     // placement the rules allow (the move may already be changed).
     static bool CompleteMove(const wg::Rules& rules, const Board& board, gp::Move& move);
+
+    // The record move of a move found by the engine, on the position before
+    // it: rack in tile codes (a blank is 128), points, start, direction, tile
+    // map and the main word alone. "Invalid exchanged tiles" when the rack
+    // lacks a tile of the move.
+    static void FromEngineMove(const wg::Status& pos, const wg::EMove& move, gp::Move& out);
 };
