@@ -94,17 +94,11 @@ bool HasStrayBits(const unsigned char* bitmap, uint32_t words, uint64_t slots)
     return (last & (0xFFFFFFFFu >> used)) != 0;
 }
 
-uint64_t CountSetBits(const unsigned char* bitmap, uint32_t words)
-{
-    uint64_t count = 0;
-    for (uint32_t i = 0; i < words; ++i)
-        count += static_cast<unsigned>(__builtin_popcount(bin::DecodeU32(bitmap + 4ull * i)));
-    return count;
-}
-
 // Fills `out` with one slot per bitmap bit: the next packed value for a 1 bit,
-// 0 for a 0 bit. `packed` holds one spare zero value past the last one read.
-void ExpandSlots(const unsigned char* bitmap, const unsigned char* packed, uint64_t slots, NodeSeg* out)
+// 0 for a 0 bit. Reads stop at the spare zero value after the packed slots;
+// the result is false when the bitmap marks more slots than are packed.
+bool ExpandSlots(const unsigned char* bitmap, const unsigned char* packed, uint64_t packedSlots, uint64_t slots,
+                 NodeSeg* out)
 {
     uint64_t next = 0;
     for (uint64_t k = 0; k < slots; k += 32) {
@@ -116,10 +110,11 @@ void ExpandSlots(const unsigned char* bitmap, const unsigned char* packed, uint6
         }
         for (unsigned i = 0; i < count; ++i) {
             const uint32_t bit = (bits >> (31 - i)) & 1u;
-            out[k + i] = bin::DecodeU32(packed + 4 * next) & (0u - bit);
+            out[k + i] = bin::DecodeU32(packed + 4 * std::min(next, packedSlots)) & (0u - bit);
             next += bit;
         }
     }
+    return next <= packedSlots;
 }
 
 bool TakeResult(const GetIndexQualWordHandler& handler, mn::mstring& out)
@@ -151,7 +146,7 @@ void Dictionary::ReadTree(mn::rfile& f)
 
     const uint32_t packedBytes = mn::ReadU32(f);
     const uint64_t packedSlots = packedBytes / 4;
-    if (packedBytes % 4 != 0 || packedSlots < nodes || CountSetBits(bitmap.data(), bitmapWords) > packedSlots)
+    if (packedBytes % 4 != 0 || packedSlots < nodes)
         throw mn::corruptfile_ex();
     bin::RequireBytes(f, packedBytes);
     mn::mbuffer packed(packedBytes + 4);
@@ -163,7 +158,8 @@ void Dictionary::ReadTree(mn::rfile& f)
 
     table_.Resize(static_cast<unsigned>(slots * sizeof(NodeSeg)));
     AdviseHugePages(table_.data(), table_.size());
-    ExpandSlots(bitmap.data(), packed.data(), slots, reinterpret_cast<NodeSeg*>(table_.data()));
+    if (!ExpandSlots(bitmap.data(), packed.data(), packedSlots, slots, reinterpret_cast<NodeSeg*>(table_.data())))
+        throw mn::corruptfile_ex();
     nodeCount_ = nodes;
     CheckDepth();
     RelocateChildren();
@@ -174,6 +170,44 @@ void Dictionary::ReadTree(mn::rfile& f)
 // word longer than MaxDepth letters; enumerations use stacks of that depth.
 // Runs on the file form of the slots (child row numbers).
 void Dictionary::CheckDepth() const
+{
+    if (!CheckDepthInNodeOrder())
+        CheckDepthByWalk();
+}
+
+// The builder interns every row after its children, so in its files each row
+// but the root refers only to rows numbered below it. Then one pass in node
+// order gives every row's height (its longest word); false when the file is
+// ordered otherwise.
+bool Dictionary::CheckDepthInNodeOrder() const
+{
+    const unsigned letters = lang_.Size();
+    const NodeSeg* table = reinterpret_cast<const NodeSeg*>(table_.data());
+    mn::mbuffer height(nodeCount_);
+    unsigned char* heights = height.data();
+    for (uint32_t r = 1; r <= nodeCount_; ++r) {
+        const uint32_t row = r == nodeCount_ ? 0 : r; // the root last
+        const NodeSeg* slots = table + uint64_t(row) * letters;
+        unsigned h = 0;
+        for (unsigned i = 0; i < letters; ++i) {
+            const uint32_t child = ChildNumber(slots[i]);
+            if (child == 0) {
+                h = std::max(h, slots[i] != 0 ? 1u : 0u);
+                continue;
+            }
+            if (row != 0 && child >= row)
+                return false;
+            h = std::max(h, heights[child] + 1u);
+        }
+        if (h > MaxDepth)
+            throw mn::corruptfile_ex();
+        heights[row] = static_cast<unsigned char>(h);
+    }
+    return true;
+}
+
+// Depth-first from the root with a stack of MaxDepth rows.
+void Dictionary::CheckDepthByWalk() const
 {
     struct Frame {
         uint32_t row;

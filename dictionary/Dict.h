@@ -166,6 +166,8 @@ private:
     void ReadTree(mn::rfile& f);
     void RelocateChildren();
     void CheckDepth() const;
+    bool CheckDepthInNodeOrder() const;
+    void CheckDepthByWalk() const;
 
     Language lang_;
     mn::mbuffer table_;

@@ -57,24 +57,38 @@ void NodeMap::Reset()
     wordCount_ = 0;
 }
 
+namespace {
+
+// A row's hash is the exclusive-or of one term per non-zero slot, so changing
+// one slot changes the hash by two terms.
+inline uint32_t HashTerm(uint32_t slot, unsigned index)
+{
+    if (slot == 0)
+        return 0;
+    const uint32_t v = slot + index;
+    const unsigned r = index % 32;
+    return r == 0 ? v : (v << r) | (v >> (32 - r));
+}
+
+} // namespace
+
 uint32_t NodeMap::Hash(const uint32_t* row) const
 {
     uint32_t hash = 0;
-    for (unsigned i = 0; i < letters_; ++i) {
-        const uint32_t s = row[i];
-        if (s == 0)
-            continue;
-        const uint32_t v = s + i;
-        const unsigned r = i % 32;
-        hash ^= r == 0 ? v : (v << r) | (v >> (32 - r));
-    }
+    for (unsigned i = 0; i < letters_; ++i)
+        hash ^= HashTerm(row[i], i);
     return hash;
 }
 
 int NodeMap::Intern(const uint32_t* row)
 {
+    return Intern(row, Hash(row));
+}
+
+int NodeMap::Intern(const uint32_t* row, uint32_t hash)
+{
     const size_t bytes = letters_ * sizeof(uint32_t);
-    const uint32_t bucket = Hash(row) % BucketCount;
+    const uint32_t bucket = hash % BucketCount;
     int last = -1; // -1: the bucket itself, else an overflow index
     if (buckets_[bucket].node > 0) {
         const IndexNode* entry = &buckets_[bucket];
@@ -101,19 +115,35 @@ int NodeMap::Intern(const uint32_t* row)
     return number;
 }
 
-// The rows of the current word's path below the root: row d is the node reached
-// after d letters. Sorted input makes a row final once a later word leaves its
-// path, so only this path is ever unminimized.
+// The rows of the current word's path below the root, with their hashes kept
+// up to date slot by slot: row d is the node reached after d letters. Sorted
+// input makes a row final once a later word leaves its path, so only this path
+// is ever unminimized.
 class NodeMap::PathRows {
 public:
-    explicit PathRows(unsigned letters) : letters_(letters), slots_(letters * (DictMaker::MaxWordLength + 1)) {}
+    explicit PathRows(unsigned letters)
+        : letters_(letters), slots_(letters * (DictMaker::MaxWordLength + 1)), hashes_(DictMaker::MaxWordLength + 1)
+    {
+    }
 
     uint32_t* Row(unsigned depth) { return slots_.begin() + depth * letters_; }
-    void Clear(unsigned depth) { std::memset(Row(depth), 0, letters_ * sizeof(uint32_t)); }
+    uint32_t Hash(unsigned depth) const { return hashes_[depth]; }
+    void Clear(unsigned depth)
+    {
+        std::memset(Row(depth), 0, letters_ * sizeof(uint32_t));
+        hashes_[depth] = 0;
+    }
+    void Set(unsigned depth, unsigned index, uint32_t bits)
+    {
+        uint32_t& slot = Row(depth)[index];
+        hashes_[depth] ^= HashTerm(slot, index) ^ HashTerm(slot | bits, index);
+        slot |= bits;
+    }
 
 private:
     unsigned letters_;
     mn::array<uint32_t> slots_;
+    mn::array<uint32_t> hashes_;
 };
 
 // Interns the rows of the previous word's path deeper than `keep`, deepest first,
@@ -121,10 +151,22 @@ private:
 void NodeMap::FinishPath(PathRows& path, const unsigned char* word, unsigned length, unsigned keep)
 {
     for (unsigned depth = length - 1; depth > keep && depth >= 1; --depth) {
-        const int number = Intern(path.Row(depth));
-        uint32_t* parent = depth == 1 ? nodes_[0] : path.Row(depth - 1);
-        parent[word[depth - 1] - 1] |= static_cast<uint32_t>(number) << 1;
+        const uint32_t child = static_cast<uint32_t>(Intern(path.Row(depth), path.Hash(depth))) << 1;
+        if (depth == 1)
+            nodes_[0][word[0] - 1] |= child;
+        else
+            path.Set(depth - 1, word[depth - 1] - 1, child);
     }
+}
+
+// Length of a word whose codes are all letters 1..L, else 0.
+unsigned NodeMap::LetterLength(const unsigned char* word) const
+{
+    unsigned length = 0;
+    for (; word[length] != 0; ++length)
+        if (word[length] - 1u >= letters_ || length == DictMaker::MaxWordLength)
+            return 0;
+    return length;
 }
 
 // Builds the same graph, with the same node numbers, as building each first
@@ -139,8 +181,8 @@ void NodeMap::Build(const mn::array<const char*>& words)
     unsigned previousLength = 0;
     for (unsigned i = 0; i < words.size(); ++i) {
         const unsigned char* word = reinterpret_cast<const unsigned char*>(words[i]);
-        const unsigned length = static_cast<unsigned>(std::strlen(words[i]));
-        if (length == 0 || length > DictMaker::MaxWordLength)
+        const unsigned length = LetterLength(word);
+        if (length == 0)
             continue;
         unsigned common = 0;
         while (common < length && common < previousLength && word[common] == previous[common])
@@ -150,8 +192,10 @@ void NodeMap::Build(const mn::array<const char*>& words)
             FinishPath(path, previous, previousLength, kept);
         for (unsigned depth = kept + 1; depth < length; ++depth)
             path.Clear(depth);
-        uint32_t* last = length == 1 ? root : path.Row(length - 1);
-        last[word[length - 1] - 1] |= 1u;
+        if (length == 1)
+            root[word[0] - 1] |= 1u;
+        else
+            path.Set(length - 1, word[length - 1] - 1, 1u);
         previous = word;
         previousLength = length;
     }
@@ -248,40 +292,65 @@ const char TitleTree[] = "Budowanie drzewa";
 const char TitleSaving[] = "Zapisywanie pliku";
 const char TitleDone[] = "Zako\xF1" "czono";
 
-inline bool IsSeparator(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
-}
+// What each character of a word list is: a separator, a character outside the
+// alphabet, or the letter code 1..L it stands for. (A code with bit 7 set is
+// never a letter of a word, whatever map a stored alphabet holds.)
+class CharClasses {
+public:
+    static constexpr unsigned char Separator = 0xFF;
+    static constexpr unsigned char Foreign = 0;
 
-// Converts each token to codes in place and stores the kept ones from the start
-// of the buffer as a length byte and the codes. Output never overtakes input:
-// a kept token moves at most one byte forward, onto the separator that ended
-// it, which has been read already. The buffer holds one byte past `size` for a
+    explicit CharClasses(const sc::Language& lang)
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            const unsigned char code = lang.CharToCode(static_cast<unsigned char>(c));
+            class_[c] = lang.IsValidCode(code) && !sc::IsBlank(code) ? code : Foreign;
+        }
+        for (unsigned char c : {' ', '\t', '\r', '\n', '\0'})
+            class_[c] = Separator;
+    }
+    unsigned char operator[](unsigned char c) const { return class_[c]; }
+
+private:
+    unsigned char class_[256];
+};
+
+// Converts the tokens to codes and stores the kept ones from the start of the
+// buffer, each as a length byte and its codes. A token's codes are gathered
+// before any is stored, and a kept token moves at most one byte forward, onto
+// the separator that ended it and has been read already, so the output never
+// overwrites text not yet read. The buffer holds one byte past `size` for a
 // last token without a separator. Returns the bytes stored.
 uint32_t ConvertToOffsets(const sc::Language& lang, unsigned char* text, uint32_t size, uint32_t& count)
 {
+    const CharClasses classes(lang);
+    unsigned char codes[DictMaker::MaxWordLength + 1];
     uint32_t in = 0;
     uint32_t out = 0;
     count = 0;
     for (;;) {
-        while (in < size && IsSeparator(text[in]))
+        while (in < size && classes[text[in]] == CharClasses::Separator)
             ++in;
         if (in == size)
             return out;
-        const uint32_t start = in;
+        uint32_t length = 0;
         bool valid = true;
-        for (; in < size && !IsSeparator(text[in]); ++in) {
-            const unsigned char code = lang.CharToCode(text[in]);
-            valid = valid && lang.IsValidCode(code);
-            text[in] = code;
+        for (; in < size; ++in) {
+            const unsigned char code = classes[text[in]];
+            if (code == CharClasses::Separator)
+                break;
+            valid = valid && code != CharClasses::Foreign;
+            if (length <= DictMaker::MaxWordLength)
+                codes[length] = code;
+            ++length;
         }
-        const uint32_t length = in - start;
         if (in < size)
             ++in; // the separator that ended the token
         if (!valid || length > DictMaker::MaxWordLength)
             continue;
-        std::memmove(text + out + 1, text + start, length);
         text[out] = static_cast<unsigned char>(length);
+        for (uint32_t i = 0; i < length; ++i)
+            text[out + 1 + i] = codes[i];
         out += length + 1;
         ++count;
     }

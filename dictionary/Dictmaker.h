@@ -79,6 +79,8 @@ public:
 
 private:
     class PathRows;
+    int Intern(const uint32_t* row, uint32_t hash);
+    unsigned LetterLength(const unsigned char* word) const;
     void FinishPath(PathRows& path, const unsigned char* word, unsigned length, unsigned keep);
 
     unsigned letters_;

@@ -233,6 +233,16 @@ std::vector<std::vector<uint32_t>> Chain(unsigned depth)
     return rows;
 }
 
+// The same chain numbered as the builder numbers it: every row after its child.
+std::vector<std::vector<uint32_t>> ChainChildFirst(unsigned depth)
+{
+    std::vector<std::vector<uint32_t>> rows(depth);
+    rows[0] = {depth > 1 ? (depth - 1) * 2 : 1u, 0, 0};
+    for (unsigned j = 1; j < depth; ++j)
+        rows[j] = {j > 1 ? (j - 1) * 2 : 1u, 0, 0};
+    return rows;
+}
+
 TEST(Dictionary, HandWrittenTreeLoads)
 {
     TempDir dir;
@@ -247,11 +257,13 @@ TEST(Dictionary, HandWrittenTreeLoads)
     EXPECT_FALSE(dict.Contains("\x01"));
 
     // Fifty levels make a 50-letter word, the longest there may be.
-    dicttest::WriteBytes(path, Image(Tree(1, Chain(50))));
-    dict.Load(path.c_str());
-    EXPECT_TRUE(dict.Contains(std::string(50, '\x01').c_str()));
-    Collector all;
-    EXPECT_EQ(dict.Enumerate(all), 1);
+    for (const auto& rows : {Chain(50), ChainChildFirst(50)}) {
+        dicttest::WriteBytes(path, Image(Tree(1, rows)));
+        dict.Load(path.c_str());
+        EXPECT_TRUE(dict.Contains(std::string(50, '\x01').c_str()));
+        Collector all;
+        EXPECT_EQ(dict.Enumerate(all), 1);
+    }
 }
 
 TEST(Dictionary, DamagedFilesAreRefused)
@@ -277,6 +289,7 @@ TEST(Dictionary, DamagedFilesAreRefused)
         {"row pointing at itself", Image(Tree(1, {{2, 0, 0}, {2, 1, 0}})), corrupted},
         {"cycle of two rows", Image(Tree(1, {{2, 0, 0}, {4, 1, 0}, {2, 0, 0}})), corrupted},
         {"51 levels", Image(Tree(1, Chain(51))), corrupted},
+        {"51 levels numbered child first", Image(Tree(1, ChainChildFirst(51))), corrupted},
         {"letter count above 127",
          U32(sc::Dictionary::Magic) + U32(0x1188EEDD) + U32(200) + std::string(512, '\0') + U32(0) + U32(1), corrupted},
         {"node count overflowing the table", Image(U32(1) + U32(0xFFFFFFFF) + U32(0x0BFFFFFF) + U32(0)), corrupted},
