@@ -7,6 +7,7 @@
 #include "dictionary/Lang.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
+#include "foundation/Misc.h"
 
 namespace {
 
@@ -183,6 +184,10 @@ TEST(Language, ConvertersAndDisplay)
     const sc::DisplayConv display(&pl);
     EXPECT_EQ(display(static_cast<char>(pl.CharToCode('k'))), 'k');
     EXPECT_EQ(display(static_cast<char>(sc::MarkBlank(pl.CharToCode('k')))), '_');
+    mn::mstring shown(word);
+    shown[1] = static_cast<char>(sc::MarkBlank(static_cast<unsigned char>(shown[1])));
+    mn::Transform(shown, display);
+    EXPECT_STREQ(shown.c_str(), "k_t");
 }
 
 TEST(Language, BlockRoundTrip)
