@@ -10,6 +10,20 @@
 #include "foundation/Mfile.h"
 #include "foundation/Mtime.h"
 
+namespace {
+
+// 1 to DictMaker::MaxWordLength codes, each a letter 1..letters.
+bool IsLetterString(const unsigned char* codes, unsigned letters)
+{
+    unsigned length = 0;
+    for (; codes[length] != 0; ++length)
+        if (codes[length] - 1u >= letters || length == DictMaker::MaxWordLength)
+            return false;
+    return length != 0;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- FullWordTree
 
 FullWordTree::FullWordTree(unsigned letters) : letters_(letters), pool_(letters * sizeof(uint32_t)) {}
@@ -24,7 +38,7 @@ uint32_t* FullWordTree::NewRow()
 void FullWordTree::Add(const char* codes)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(codes);
-    if (*p == 0)
+    if (!IsLetterString(p, letters_))
         return;
     uint32_t* row = rows_.size() != 0 ? rows_[0] : NewRow();
     for (; p[1] != 0; ++p) {
@@ -159,16 +173,6 @@ void NodeMap::FinishPath(PathRows& path, const unsigned char* word, unsigned len
     }
 }
 
-// Length of a word whose codes are all letters 1..L, else 0.
-unsigned NodeMap::LetterLength(const unsigned char* word) const
-{
-    unsigned length = 0;
-    for (; word[length] != 0; ++length)
-        if (word[length] - 1u >= letters_ || length == DictMaker::MaxWordLength)
-            return 0;
-    return length;
-}
-
 // Builds the same graph, with the same node numbers, as building each first
 // letter's full tree and minimizing it depth-first in letter order: with sorted
 // words the rows are interned in exactly that order.
@@ -181,9 +185,9 @@ void NodeMap::Build(const mn::array<const char*>& words)
     unsigned previousLength = 0;
     for (unsigned i = 0; i < words.size(); ++i) {
         const unsigned char* word = reinterpret_cast<const unsigned char*>(words[i]);
-        const unsigned length = LetterLength(word);
-        if (length == 0)
+        if (!IsLetterString(word, letters_))
             continue;
+        const unsigned length = static_cast<unsigned>(std::strlen(words[i]));
         unsigned common = 0;
         while (common < length && common < previousLength && word[common] == previous[common])
             ++common;

@@ -30,7 +30,8 @@ class FullWordTree {
 public:
     explicit FullWordTree(unsigned letters);
 
-    // Adds a NUL-terminated string of codes 1..L.
+    // Adds a NUL-terminated string of codes 1..L, at most
+    // DictMaker::MaxWordLength of them (any other string is left out).
     void Add(const char* codes);
 
     unsigned LetterCount() const { return letters_; }
@@ -61,7 +62,8 @@ public:
     explicit NodeMap(unsigned letters);
 
     void Reset();
-    // Words sorted strictly ascending (byte-wise on the codes).
+    // Words sorted strictly ascending (byte-wise on the codes); words that are
+    // not 1..MaxWordLength letters 1..L are left out of the graph.
     void Build(const mn::array<const char*>& words);
     void Minimize(const FullWordTree& tree);
     int Intern(const uint32_t* row);
@@ -80,7 +82,6 @@ public:
 private:
     class PathRows;
     int Intern(const uint32_t* row, uint32_t hash);
-    unsigned LetterLength(const unsigned char* word) const;
     void FinishPath(PathRows& path, const unsigned char* word, unsigned length, unsigned keep);
 
     unsigned letters_;

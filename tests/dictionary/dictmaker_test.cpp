@@ -172,6 +172,30 @@ TEST(NodeMap, FullTreeMinimizationMatchesSortedBuild)
     }
 }
 
+// Strings that are not 1..50 letters of the alphabet never reach a row.
+TEST(NodeMap, ForeignStringsAreLeftOut)
+{
+    const std::string tooLong(51, '\x01');
+    const std::string longest(50, '\x02');
+    FullWordTree tree(3);
+    for (const char* s : {"\x01\x04", "\x81", "", tooLong.c_str(), "\x01", longest.c_str()})
+        tree.Add(s);
+    NodeMap minimized(3);
+    minimized.Minimize(tree);
+    EXPECT_EQ(minimized.WordCount(), 2u);
+
+    mn::array<const char*> words(4);
+    words[0] = "\x01";
+    words[1] = "\x01\x04";
+    words[2] = tooLong.c_str();
+    words[3] = longest.c_str();
+    NodeMap built(3);
+    built.Build(words);
+    ASSERT_EQ(built.NodeCount(), minimized.NodeCount());
+    for (uint32_t n = 0; n < built.NodeCount(); ++n)
+        EXPECT_EQ(0, std::memcmp(built.Node(n), minimized.Node(n), 3 * sizeof(uint32_t))) << n;
+}
+
 // The sub-multisets of "aab" (k = 3): a, b, aa, ab, aab.
 TEST(NodeMap, MinimizedSetTree)
 {
