@@ -5,6 +5,7 @@
 
 #include "dictionary/BinaryIo.h"
 #include "dictionary/Dict.h"
+#include "dictionary/HugePages.h"
 #include "foundation/Conv.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
@@ -365,6 +366,7 @@ uint32_t ConvertToOffsets(const sc::Language& lang, unsigned char* text, uint32_
 void CreateWordArray(unsigned char* text, uint32_t stored, uint32_t count, mn::array<const char*>& words)
 {
     words.resize(count);
+    sc::AdviseHugePages(words.begin(), count * sizeof(const char*));
     uint32_t p = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned length = text[p];
@@ -426,6 +428,7 @@ void DictMaker::LoadWordList(const sc::Language& lang, const mn::mstring& path, 
     const uint32_t size = static_cast<uint32_t>(fileSize);
     // Two spare bytes: the move of a last token without a separator and the 0 after the last word.
     text.Resize(size + 2);
+    sc::AdviseHugePages(text.data(), text.size());
     f.Read(text.data(), size);
     f.Close();
     text.data()[size] = 0;
