@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "WordListPath.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
 #include "engine/Wgengine.h"
@@ -28,19 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr int kBoards = 200;         // mid-game boards
 constexpr int kRacksPerBoard = 5;    // racks per board and blank count: 1,000 positions each
-
-// $LEXORAN_WORDLIST, else slowa.txt in the current folder or one of its
-// parents (the benchmarks run in build/bench).
-std::string FindWordList()
-{
-    if (const char* env = std::getenv("LEXORAN_WORDLIST"); env != nullptr && fs::exists(env))
-        return env;
-    fs::path dir = fs::current_path();
-    for (int up = 0; up < 4; ++up, dir = dir.parent_path())
-        if (fs::exists(dir / "slowa.txt"))
-            return (dir / "slowa.txt").string();
-    return "";
-}
 
 struct Corpus {
     wg::Rules rules{0};
@@ -147,7 +135,7 @@ void MakeCorpus(Corpus& corpus)
 
 void LoadCorpus(Corpus& c)
 {
-    const std::string list = FindWordList();
+    const std::string list = lexbench::FindWordList();
     if (list.empty())
         return;
     const fs::path dir = fs::temp_directory_path() / ("lexoran_engine_bench_" + std::to_string(::getpid()));
@@ -174,7 +162,7 @@ bool Skip(benchmark::State& state, const Corpus& corpus)
 {
     if (corpus.ready)
         return false;
-    state.SkipWithError("slowa.txt not found (make it with scripts/bench or set LEXORAN_WORDLIST): skipped");
+    state.SkipWithError(lexbench::MissingWordList);
     return true;
 }
 

@@ -1,12 +1,15 @@
-// Little-endian fields inside the packed blocks of the dictionary files, and
-// the checks that turn a size running past the end of such a file into damage
-// (mn::corruptfile_ex) before anything is allocated for it.
+// Little-endian fields inside the packed blocks of the dictionary files, the
+// checks that turn a size running past the end of such a file into damage
+// (mn::corruptfile_ex) before anything is allocated for it, and the magic and
+// damage reports that the dictionary loaders share.
 #pragma once
 
 #include <cstdint>
 
+#include "dictionary/Lang.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
+#include "foundation/Mstring.h"
 
 namespace sc::bin {
 
@@ -35,6 +38,32 @@ inline uint32_t ReadCheckedU32(mn::rfile& f)
 {
     RequireBytes(f, 4);
     return mn::ReadU32(f);
+}
+
+// Reads a dictionary file's magic: the former magic of its kind gives the
+// outdated-dictionary message, any other foreign value the wrong-magic one.
+inline void ReadMagic(mn::rfile& f, uint32_t magic, uint32_t former)
+{
+    const uint32_t read = mn::ReadU32(f);
+    if (read == former)
+        throw mn::mexception(OutdatedDictionaryMessage);
+    if (read != magic)
+        throw mn::mexception(WrongMagicMessage);
+}
+
+// Opens the dictionary file at `path` and reads it with `read(mn::rfile&)`;
+// damage found on the way (mn::corruptfile_ex) is reported to the user as
+// "File '<path>' is corrupted.".
+template <class Read>
+void ReadReportingDamage(const mn::mstring& path, Read read)
+{
+    mn::rfile f;
+    f.Open(path.c_str());
+    try {
+        read(f);
+    } catch (const mn::corruptfile_ex&) {
+        throw mn::mexception("File '" + path + "' is corrupted.");
+    }
 }
 
 } // namespace sc::bin

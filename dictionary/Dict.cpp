@@ -38,23 +38,13 @@ void Dictionary::Clear()
 
 void Dictionary::Load(const mn::mstring& path)
 {
-    mn::rfile f;
-    f.Open(path.c_str());
-    try {
-        Read(f);
-    } catch (const mn::corruptfile_ex&) {
-        throw mn::mexception("File '" + path + "' is corrupted.");
-    }
+    bin::ReadReportingDamage(path, [this](mn::rfile& f) { Read(f); });
 }
 
 void Dictionary::Read(mn::rfile& f)
 {
     Clear();
-    const uint32_t magic = mn::ReadU32(f);
-    if (magic == FormerMagic)
-        throw mn::mexception(OutdatedDictionaryMessage);
-    if (magic != Magic)
-        throw mn::mexception(WrongMagicMessage);
+    bin::ReadMagic(f, Magic, FormerMagic);
     lang_.Read(f);
     if (bound_ != nullptr && *bound_ != lang_)
         throw mn::mexception("Letter sets dont match");
