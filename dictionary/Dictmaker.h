@@ -108,6 +108,10 @@ public:
     // Builds main.dic; a failed build keeps the old file at `outPath`.
     void BuildMainDictionary(const sc::Language& lang, const mn::mstring& wordListPath, const mn::mstring& outPath,
                              mn::ProgressCallback progress);
+    // Builds 7set.dic from the words of `setLength` letters (Setdictmaker.cpp);
+    // a failed build keeps the old file at `outPath`.
+    void BuildSetsDictionary(const sc::Language& lang, const mn::mstring& wordListPath, unsigned setLength,
+                             const mn::mstring& outPath, mn::ProgressCallback progress);
 
 private:
     static void WriteMainImage(mn::wfile& f, const sc::Language& lang, const NodeMap& map);
