@@ -194,7 +194,7 @@ TEST(Mstring, AppendToItselfReadsNoFreedStorage)
     mstring s("abc");
     s += s;
     EXPECT_EQ(Std(s), "abcabc");
-    s += s.c_str() + 4;
+    s += s.data() + 4;
     EXPECT_EQ(Std(s), "abcabcbc");
     mstring big(100u);
     std::fill(big.buffer(), big.buffer() + 100, 'q');
