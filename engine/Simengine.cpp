@@ -20,6 +20,7 @@ void SimEngine::FindBestOppScores(const sc::Dictionary& dict, const Rules& rules
     const uint32_t n = uint32_t(candidates.size());
     scores.resize(n);
     scores.fill(0);
+    searched_ = reused_ = 0;
     if (iterations <= 0 || n == 0)
         return;
 
@@ -86,6 +87,8 @@ int SimEngine::GenerateMoves()
     if (base)
         InitCache();
     const bool reuse = !base && cacheEnabled_;
+    mn::mrepv* const callerStore = store_;
+    store_ = &squareStore_;
     int best = 0;
     for (int d = 0; d < dirCount_; ++d) {
         PrepareDirection(d);
@@ -98,7 +101,9 @@ int SimEngine::GenerateMoves()
                 int score;
                 if (reuse && ReachUnchanged(d, line, pos)) {
                     score = Cached(cell, d).best;
+                    ++reused_;
                 } else {
+                    searched_ += base ? 0 : 1;
                     if (!loaded) {
                         LoadLine(line);
                         loaded = true;
@@ -111,6 +116,10 @@ int SimEngine::GenerateMoves()
             }
         }
     }
+    store_ = callerStore;
+    // Only the moves of a square that overflowed a chunk are left behind.
+    if (squareStore_.ChunkCount() > 1)
+        squareStore_.Clear();
     return best;
 }
 
@@ -156,8 +165,9 @@ void SimEngine::PrepareDirection(int d)
 // nothing else than, over that reach: the codes on the squares, and for each
 // empty square its combined cross-set for d and its cross-word runs along the
 // other directions (letters and values before and after); and on the start
-// square's minimum tiles (the rack is the same for the whole iteration, and
-// the bonuses never change). When all of these equal the base board's, the
+// square's minimum tiles, where any number above the rack's tile count means
+// that no move starts there (the rack is the same for the whole iteration,
+// and the bonuses never change). When all of these equal the base board's, the
 // moves from the square are the same moves with the same scores, so the
 // remembered best is exactly what a fresh search would find.
 bool SimEngine::ReachUnchanged(int d, const BoardLine& line, int pos) const
@@ -165,11 +175,15 @@ bool SimEngine::ReachUnchanged(int d, const BoardLine& line, int pos) const
     const int start = line.Cell(pos);
     const DirInfo& now = Dir(start, d);
     const SimDirInfo& then = Cached(start, d);
-    if (now.minTiles != then.minTiles || now.lettersBefore != then.lettersBefore)
-        return false;
     const int reach = TileCount();
-    if (now.minTiles == 0 || reach < now.minTiles)
+    // A square that needs more tiles than the rack holds starts no move.
+    auto startable = [reach](int minTiles) { return minTiles != 0 && minTiles <= reach ? minTiles : 0; };
+    if (startable(now.minTiles) != startable(then.minTiles))
+        return false;
+    if (startable(now.minTiles) == 0)
         return true;  // no move starts here on either board
+    if (now.lettersBefore != then.lettersBefore)
+        return false;
 
     const unsigned char* board = pos_->board.begin();
     int empties = 0;
@@ -206,8 +220,8 @@ bool SimEngine::SquareUnchanged(int cell, int d) const
 
 int SimEngine::BestFromSquare(int d, const BoardLine& line, int pos)
 {
-    // The moves of one square are dropped as soon as they are scored, so the
-    // store's current chunk is handed back when they all fit in it.
+    // The moves of one square are dropped as soon as they are scored: the
+    // bytes go back to the store's current chunk when they all fit in it.
     const uint32_t chunks = store_->ChunkCount();
     const uint32_t bytes = store_->BytesAllocated();
     SearchSquare(d, line, pos);

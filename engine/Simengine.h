@@ -73,6 +73,10 @@ public:
     // the reference of the cache).
     void SetCacheEnabled(bool enabled) { cacheEnabled_ = enabled; }
     mn::randgen& Generator() { return gen_; }
+    // Start squares of the last FindBestOppScores' candidate searches that
+    // were searched, and those whose cached best was taken.
+    int64_t SearchedSquares() const { return searched_; }
+    int64_t ReusedSquares() const { return reused_; }
 
     // Empties every slot of the position's rack, then draws k tiles from the
     // bag into slots 0..k-1 (index 0 as the blank 128) and puts them back.
@@ -99,11 +103,18 @@ private:
 
     mn::array2<SimFieldInfo> cache_;
     bool cacheEnabled_ = true;
+    int64_t searched_ = 0;
+    int64_t reused_ = 0;
     mn::randgen gen_;
     // Scratch of FindBestOppScores.
     Status work_;
     MoveLst replies_;
     mn::mrepv replyStore_;
+    // Where the searches of one square put their moves until they are scored:
+    // the simulator's own store, whose chunk is reused from search to search
+    // (the caller's store is emptied by every search, and a fresh chunk per
+    // search would cost more than a cached candidate search).
+    mn::mrepv squareStore_;
 };
 
 }  // namespace wg
