@@ -95,13 +95,16 @@ bool SetsUsable(const sc::SetDictionary& sets, const wg::Rules& rules, const mn:
 }
 
 void FillExchangeMap(const wg::Status& pos, const mn::random_bag& pool, const sc::SetDictionary& sets, int samples,
-                     wg::ExchMap& map)
+                     wg::ExchMap& map, uint32_t seed)
 {
     wg::Rack rack;
     rack.SetSize(pos.rack.size());
     for (unsigned i = 0; i < pos.rack.size(); ++i)
         rack[i] = pos.rack[i];
-    wg::Exchanger(sets).Evaluate(pool, rack, samples, map);
+    wg::Exchanger exchanger(sets);
+    if (seed != 0)
+        exchanger.Generator().SetSeed(seed);
+    exchanger.Evaluate(pool, rack, samples, map);
 }
 
 }  // namespace
@@ -232,7 +235,7 @@ int16_t MoveEvaluator::Evaluate(const ExtMove& move) const
 
 void EvaluateCandidates(const wg::MoveLst& moves, const wg::Rules& rules, const wg::Status& pos,
                         const mn::random_bag& pool, int16_t endBonus, const sc::SetDictionary& sets, int samples,
-                        ExtMoveLst& out, wg::ExchMap& map)
+                        ExtMoveLst& out, wg::ExchMap& map, uint32_t seed)
 {
     const RackCounts rack(pos);
     wg::MoveEvaluator evaluator(rules);
@@ -240,7 +243,7 @@ void EvaluateCandidates(const wg::MoveLst& moves, const wg::Rules& rules, const 
     map.clear();
     if (SetsUsable(sets, rules, pool)) {
         if (rack.tiles == uint32_t(rules.RackSize))
-            FillExchangeMap(pos, pool, sets, samples, map);
+            FillExchangeMap(pos, pool, sets, samples, map, seed);
         evaluator.SetHalve(true);
     }
 

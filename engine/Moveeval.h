@@ -110,7 +110,9 @@ private:
 // Appends one extended move per entry of `moves`, in their order, on the
 // position `pos` with the unseen tiles `pool` (counted by tile index).
 // Full-rack chances come from `sets` when its set length is the rack size
-// and the rack is full; `map` is the caller's scratch for them.
+// and the rack is full; `map` is the caller's scratch for them. A seed other
+// than 0 seeds the sampled draws (a seeded game replays); 0 seeds them from
+// the clock.
 void EvaluateCandidates(const wg::MoveLst& moves, const wg::Rules& rules, const wg::Status& pos,
                         const mn::random_bag& pool, int16_t endBonus, const sc::SetDictionary& sets, int samples,
-                        ExtMoveLst& out, wg::ExchMap& map);
+                        ExtMoveLst& out, wg::ExchMap& map, uint32_t seed = 0);
