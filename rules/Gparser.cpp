@@ -436,22 +436,6 @@ private:
     Tokens parts_;                     // of its WORDS token
 };
 
-// Reading fails only with mn::mexception: a format error keeps its message
-// and drops its place; anything that is not ours becomes "???".
-template <class Read>
-void ReadGuarded(Read read)
-{
-    try {
-        read();
-    } catch (const badformat& e) {
-        throw mn::mexception(e.msg());
-    } catch (const mn::mexception&) {
-        throw;
-    } catch (...) {
-        throw mn::mexception("???");
-    }
-}
-
 }  // namespace
 
 // The non-empty lines of a record, trimmed, one after another.

@@ -75,4 +75,22 @@ private:
     int format;
 };
 
+// Runs read so that it fails only with a plain mn::mexception: a format
+// error keeps its message and drops its place, any other mn::mexception
+// passes unchanged, and anything that is not ours becomes "???". The record
+// importers share it.
+template <class Read>
+void ReadGuarded(Read read)
+{
+    try {
+        read();
+    } catch (const GParser::badformat& e) {
+        throw mn::mexception(e.msg());
+    } catch (const mn::mexception&) {
+        throw;
+    } catch (...) {
+        throw mn::mexception("???");
+    }
+}
+
 }  // namespace gp
