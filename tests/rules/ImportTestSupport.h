@@ -71,14 +71,14 @@ inline std::string MoveCell(const sc::Language& lang, const gp::Move& move)
     case gp::Move::Word: {
         std::string cell;
         for (unsigned i = 0; i < move.words.size(); ++i)
-            cell += (i ? "/" : "") + Chars(lang, move.words[i]);
+            cell.append(i ? "/" : "").append(Chars(lang, move.words[i]));
         return cell;
     }
     case gp::Move::Exchange: {
         std::string letters;
         for (unsigned char pos : move.tilemap)
             letters += Chars(lang, mn::mstring(&move.rack[pos], 1));
-        return "*wymiana* " + letters;
+        return std::string("*wymiana* ").append(letters);
     }
     case gp::Move::Pass:
         return "*pas*";
@@ -121,9 +121,9 @@ inline mn::mstring RenderPlainText(const wg::Rules& rules, const sc::Language& l
         totals[i % 2] += game.GetMove(i).points;
 
     std::string text = "Zapis partii\n";
-    text += "Gracz 1: " + std::string(game.GetPlayer(0).name.c_str()) + "\n";
-    text += "Gracz 2: " + std::string(game.GetPlayer(1).name.c_str()) + "\n";
-    text += "Wynik: " + std::to_string(totals[0]) + ":" + std::to_string(totals[1]) + "\n";
+    text.append("Gracz 1: ").append(game.GetPlayer(0).name.c_str()).append("\n");
+    text.append("Gracz 2: ").append(game.GetPlayer(1).name.c_str()).append("\n");
+    text.append("Wynik: ").append(std::to_string(totals[0])).append(":").append(std::to_string(totals[1])).append("\n");
     text += std::string(FrameLine()) + "\n";
     text += BoardRows(lang, positions[positions.size() - 1].board);
     text += std::string(FrameLine()) + "\n\n";
@@ -133,8 +133,9 @@ inline mn::mstring RenderPlainText(const wg::Rules& rules, const sc::Language& l
         for (int p = 0; p < 2; ++p) {
             const gp::Move& move = game.GetMove(i + p);
             sums[p] += move.points;
-            text += Chars(lang, move.rack) + "\t" + MoveCell(lang, move) + "\t" + std::to_string(move.points) + "\t" +
-                    std::to_string(sums[p]) + (p == 0 ? "\t" : "\n");
+            text.append(Chars(lang, move.rack)).append("\t").append(MoveCell(lang, move)).append("\t");
+            text.append(std::to_string(move.points)).append("\t").append(std::to_string(sums[p]));
+            text.append(p == 0 ? "\t" : "\n");
         }
     }
     return mn::mstring(text.data(), static_cast<uint32_t>(text.size()));
@@ -158,7 +159,7 @@ inline mn::mstring WrapHtml(const mn::mstring& plain)
         std::string cells;
         for (char c : row)
             cells += c == '\t' ? std::string("</td><td>") : std::string(1, c);
-        html += "  <tr><td>" + cells + "</td></tr>\n";
+        html.append("  <tr><td>").append(cells).append("</td></tr>\n");
         from = end + 1;
     }
     html += "</table>\n</body></html>\n";
@@ -180,9 +181,9 @@ inline mn::mstring AdversarialRecord(int lines)
             text += "a ";
         text += "|\n";
     }
-    text += std::string(FrameLine()) + "\n" + TableHeading() + "\n";
+    text.append(FrameLine()).append("\n").append(TableHeading()).append("\n");
     for (int l = 0; l < lines; ++l)
-        text += std::string("__\taa\t0\t0\t__\t") + (l + 1 == lines ? "aa/zz" : "aa") + "\t0\t0\n";
+        text.append("__\taa\t0\t0\t__\t").append(l + 1 == lines ? "aa/zz" : "aa").append("\t0\t0\n");
     return mn::mstring(text.data(), static_cast<uint32_t>(text.size()));
 }
 
