@@ -131,8 +131,7 @@ Header ReadHeader(const mn::mstring& part)
     Header header;
     header.players[0].name = RestOfLine(part, kPlayer1Marker);
     header.players[1].name = RestOfLine(part, kPlayer2Marker);
-    const uint32_t at = part.find(kScoreMarker);
-    if (at == mn::mstring::npos)
+    if (part.find(kScoreMarker) == mn::mstring::npos)
         InvalidFormat();
     const mn::mstring score = RestOfLine(part, kScoreMarker);
     int first = 0, second = 0;
@@ -269,9 +268,9 @@ void ReadMoves(const wg::Rules& rules, const Parser2::Board& board, const mn::ms
     int read = 0;
     for (unsigned l = 0; l < lines.size(); ++l) {
         mn::Split(lines[l], cells, "\t", true);
+        if (cells.size() < kCellsPerLine)
+            NotEnoughTokens();
         for (unsigned player = 0; player < 2; ++player) {
-            if (cells.size() < kCellsPerLine)
-                NotEnoughTokens();
             const unsigned first = player * kCellsPerPlayer;
             Move move = Parser2::ParseMoveCell(rules.Language, cells[first], cells[first + 1], cells[first + 2],
                                                rules.RackSize);
