@@ -248,7 +248,8 @@ void EvaluateCandidates(const wg::MoveLst& moves, const wg::Rules& rules, const 
     }
 
     unsigned used[IndexCount] = {};
-    unsigned char leave[IndexCount * 4];
+    std::vector<unsigned char> leaveBuffer(rack.tiles + 1);
+    unsigned char* const leave = leaveBuffer.data();
     out.reserve(out.size() + moves.size());
     for (const wg::EMove* m : moves) {
         ExtMove& e = out.emplace_back();

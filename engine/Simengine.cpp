@@ -86,40 +86,50 @@ int SimEngine::GenerateMoves()
     const bool base = stageLimit_ == BaseSearch;
     if (base)
         InitCache();
-    const bool reuse = !base && cacheEnabled_;
     mn::mrepv* const callerStore = store_;
     store_ = &squareStore_;
     int best = 0;
     for (int d = 0; d < dirCount_; ++d) {
         PrepareDirection(d);
-        for (const BoardLine& line : lines_[d]) {
-            bool loaded = false;
-            for (int pos = 0; pos < line.count; ++pos) {
-                const int cell = line.Cell(pos);
-                if (fields_[cell].letter != 0)
-                    continue;
-                int score;
-                if (reuse && ReachUnchanged(d, line, pos)) {
-                    score = Cached(cell, d).best;
-                    ++reused_;
-                } else {
-                    searched_ += base ? 0 : 1;
-                    if (!loaded) {
-                        LoadLine(line);
-                        loaded = true;
-                    }
-                    score = BestFromSquare(d, line, pos);
-                    if (base)
-                        Cached(cell, d).best = std::max(Cached(cell, d).best, score);
-                }
-                best = std::max(best, score);
-            }
-        }
+        for (const BoardLine& line : lines_[d])
+            best = std::max(best, BestOfLine(d, line, base));
     }
     store_ = callerStore;
     // Only the moves of a square that overflowed a chunk are left behind.
     if (squareStore_.ChunkCount() > 1)
         squareStore_.Clear();
+    return best;
+}
+
+// The best score of the moves that start on the line's empty squares along
+// d. The base search remembers each square's best; a candidate search takes
+// it back wherever the square's reach is unchanged.
+int SimEngine::BestOfLine(int d, const BoardLine& line, bool base)
+{
+    const bool reuse = !base && cacheEnabled_;
+    bool loaded = false;
+    int best = 0;
+    for (int pos = 0; pos < line.count; ++pos) {
+        const int cell = line.Cell(pos);
+        if (fields_[cell].letter != 0)
+            continue;
+        SimDirInfo& cached = Cached(cell, d);
+        if (reuse && ReachUnchanged(d, line, pos)) {
+            ++reused_;
+            best = std::max(best, cached.best);
+            continue;
+        }
+        if (!loaded) {
+            LoadLine(line);
+            loaded = true;
+        }
+        const int score = BestFromSquare(d, line, pos);
+        if (base)
+            cached.best = std::max(cached.best, score);
+        else
+            ++searched_;
+        best = std::max(best, score);
+    }
     return best;
 }
 

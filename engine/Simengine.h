@@ -96,6 +96,7 @@ protected:
 private:
     SimDirInfo& Cached(int cell, int d) { return cache_.begin()[cell].directions[d]; }
     const SimDirInfo& Cached(int cell, int d) const { return cache_.begin()[cell].directions[d]; }
+    int BestOfLine(int d, const BoardLine& line, bool base);
     bool ReachUnchanged(int d, const BoardLine& line, int pos) const;
     bool SquareUnchanged(int cell, int d) const;
     // The best score of the moves from one square, leaving the list empty.
