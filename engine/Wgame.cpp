@@ -214,7 +214,11 @@ void Game::GetSeatView(int seat, SeatView& out)
     out.sharedRack = IsSharedRack();
     // A seeded game gives its searches seeds of their own, so that computer
     // players replay too; 0 lets them seed from the clock.
-    out.seed = seeded_ ? (searchSeeds_.Next() << 15 | searchSeeds_.Next()) + 1 : 0;
+    out.seed = 0;
+    if (seeded_) {
+        const uint32_t high = searchSeeds_.Next();
+        out.seed = ((high << 15) | searchSeeds_.Next()) + 1;
+    }
 }
 
 bool Game::CanExchange(int seat) const

@@ -137,7 +137,8 @@ uint32_t SearchThread::NextSeed()
 {
     if (view_.seed == 0)
         return 0;
-    return ((gen_.Next() << 15) | gen_.Next()) + 1;
+    const uint32_t high = gen_.Next();
+    return ((high << 15) | gen_.Next()) + 1;
 }
 
 SearchThread::~SearchThread()

@@ -16,6 +16,7 @@
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
 #include "dictionary/Lang.h"
+#include "dictionary/Setdict.h"
 #include "engine/Wgame.h"
 #include "engine/Wgplayer.h"
 #include "rules/Rules.h"
@@ -47,10 +48,12 @@ private:
 };
 
 // Words with a vowel in every two letters: all two-letter words holding a
-// vowel, consonant-vowel-consonant and vowel-consonant-vowel words, and
-// consonant-vowel-consonant-vowel words. Sorted, as the builder wants.
+// vowel, consonant-vowel-consonant and vowel-consonant-vowel words,
+// consonant-vowel-consonant-vowel words, and a fixed sample of seven-letter
+// words for the sets dictionary. Sorted, as the builder wants.
 inline std::vector<std::string> SyntheticWords()
 {
+    const std::string consonants = "bcdfghjklmnpqrstvwxyz";
     const std::string vowels = "aeiou";
     auto isVowel = [&](char c) { return vowels.find(c) != std::string::npos; };
     std::vector<std::string> words;
@@ -68,7 +71,15 @@ inline std::vector<std::string> SyntheticWords()
             }
         }
     }
+    std::mt19937 rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::string w;
+        for (int k = 0; k < 7; ++k)
+            w += k % 2 == 0 ? consonants[rng() % consonants.size()] : vowels[rng() % vowels.size()];
+        words.push_back(w);
+    }
     std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
     return words;
 }
 
@@ -80,6 +91,7 @@ struct World {
     wg::Rules rules{0};
     wg::Rules shortGame;
     sc::Dictionary dict;
+    sc::SetDictionary sets;
 
     World()
     {
@@ -97,6 +109,10 @@ struct World {
         const std::string main = dir.File("main.dic");
         DictMaker().BuildMainDictionary(rules.Language, list.c_str(), main.c_str(), nullptr);
         dict.Load(main.c_str());
+        const std::string setsFile = dir.File("7set.dic");
+        DictMaker().BuildSetsDictionary(rules.Language, list.c_str(), unsigned(rules.RackSize), setsFile.c_str(),
+                                        nullptr);
+        sets.Load(setsFile.c_str());
     }
 
     wg::GameObjs Objs(bool shortBag = false) const
@@ -146,6 +162,7 @@ struct Table {
         for (size_t i = 0; i < types.size(); ++i) {
             players.push_back(std::make_unique<wg::Player>(types[i]));
             players.back()->SetAISettings(ai);
+            players.back()->SetSetDict(&world.sets);
             game.SetPlayer(int(i), players.back().get());
         }
     }

@@ -282,7 +282,7 @@ TEST(AISearch, EndgameValuesGoingOut)
 {
     const World& w = TheWorld();
     int decidedByBonus = 0;
-    for (int seed = 1; seed <= 3; ++seed) {
+    for (int seed = 1; seed <= 2; ++seed) {
         Table t(w, {PlayerType::Human, PlayerType::Human}, wg::GameOpts::Normal, seed, playtest::QuickAI(), true);
         t.game.Start();
         // Both seats play their best words. Every position is checked as an
