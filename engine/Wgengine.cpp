@@ -74,7 +74,8 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     maxLetter_ = letterCount_;
     rackSize_ = rules.RackSize;
     moves.clear();
-    store.Clear();
+    store.Reset();
+    haveBest_ = false;
     if (dict.WordCount() == 0)
         return 0;
     PrepareRack();
@@ -165,16 +166,37 @@ unsigned Engine::FindMoves(const sc::Dictionary& dict, const Rules& rules, const
     return unsigned(keep);
 }
 
+// The same move FindMoves would put first, without storing or sorting the
+// others: each move found is compared with the best so far.
 EMovePtr Engine::FindBestMove(const sc::Dictionary& dict, const Rules& rules, const Status& pos)
 {
+    Engine engine;
+    engine.keepBestOnly_ = true;
     MoveLst moves;
-    mn::mrepv store;
-    if (FindMoves(dict, rules, pos, moves, store, 1) == 0)
+    mn::mrepv store;  // stays empty: no move is stored
+    engine.Search(dict, rules, pos, moves, store, 100);
+    if (!engine.haveBest_)
         return EMovePtr();
-    const unsigned size = moves[0]->Size();
+    const unsigned size = reinterpret_cast<const EMove*>(engine.best_)->Size();
     unsigned char* copy = new unsigned char[size];
-    std::memcpy(copy, moves[0], size);
+    std::memcpy(copy, engine.best_, size);
     return EMovePtr(reinterpret_cast<EMove*>(copy));
+}
+
+// A move found later replaces the best only when it comes strictly before it
+// in the result order; among equal moves the first found stays, as the
+// stable sort keeps it first.
+void Engine::KeepIfBest(const SquareSearch& s, int n, int score)
+{
+    const EMove* best = reinterpret_cast<const EMove*>(best_);
+    if (haveBest_ && score < best->Score())
+        return;
+    EMove* candidate = reinterpret_cast<EMove*>(candidate_);
+    WriteMove(*candidate, s, n, score);
+    if (haveBest_ && !KeyBefore(MakeKey(candidate, 1), MakeKey(best, 0)))
+        return;
+    std::memcpy(best_, candidate_, candidate->Size());
+    haveBest_ = true;
 }
 
 // ---------------------------------------------------------------- preparation

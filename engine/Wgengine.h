@@ -232,6 +232,15 @@ private:
     // Scratch of the current line and square, sized once per search.
     std::vector<unsigned char> lineBuf_;
     unsigned char word_[256];  // letters of the move being built
+
+    // FindBestMove keeps only the best move found so far, in the result
+    // order, instead of storing every move and sorting them.
+    bool keepBestOnly_ = false;
+    bool haveBest_ = false;
+    unsigned char best_[EMove::RecordSize(255)];
+    unsigned char candidate_[EMove::RecordSize(255)];
+    void WriteMove(EMove& m, const SquareSearch& s, int n, int score) const;
+    void KeepIfBest(const SquareSearch& s, int n, int score);
 };
 
 }  // namespace wg

@@ -244,18 +244,28 @@ int Engine::StoreMove(const SquareSearch& s, int n)
 {
     if (stageLimit_ < 4)
         return 1;
-    const int firstCell = s.line->Cell(s.firstPos);
-    const int wordStart = firstCell - s.line->step * Dir(firstCell, s.d).lettersBefore;
+    const int score = ScoreMove(s.d, *s.line, s.firstPos, word_, n);
+    if (keepBestOnly_) {
+        KeepIfBest(s, n, score);
+        return 1;
+    }
     EMove* m = reinterpret_cast<EMove*>(store_->Alloc(EMove::RecordSize(n)));
-    m->row = (unsigned char)(wordStart / width_);
-    m->col = (unsigned char)(wordStart % width_);
-    m->drow = (signed char)rules_->Directions[s.d].row;
-    m->dcol = (signed char)rules_->Directions[s.d].col;
-    m->count = (unsigned char)n;
-    std::copy(word_, word_ + n, m->Letters());
-    m->SetScore(ScoreMove(s.d, *s.line, s.firstPos, word_, n));
+    WriteMove(*m, s, n, score);
     AddMove(m);
     return 1;
+}
+
+void Engine::WriteMove(EMove& m, const SquareSearch& s, int n, int score) const
+{
+    const int firstCell = s.line->Cell(s.firstPos);
+    const int wordStart = firstCell - s.line->step * Dir(firstCell, s.d).lettersBefore;
+    m.row = (unsigned char)(wordStart / width_);
+    m.col = (unsigned char)(wordStart % width_);
+    m.drow = (signed char)rules_->Directions[s.d].row;
+    m.dcol = (signed char)rules_->Directions[s.d].col;
+    m.count = (unsigned char)n;
+    std::copy(word_, word_ + n, m.Letters());
+    m.SetScore(score);
 }
 
 int Engine::ScoreMove(int d, const BoardLine& line, int pos, const unsigned char* letters, int n) const

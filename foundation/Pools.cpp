@@ -47,6 +47,19 @@ void mrepv::Clear() noexcept
     m_allocs = 0;
 }
 
+void mrepv::Reset() noexcept
+{
+    if (m_chunks.size() == 0)
+        return Clear();
+    for (uint32_t i = 1; i < m_chunks.size(); ++i)
+        delete m_chunks[i];
+    m_chunks.resize(1);
+    m_start = m_current = m_chunks[0]->data();
+    m_end = m_start + m_chunks[0]->size();
+    m_bytes = 0;
+    m_allocs = 0;
+}
+
 void mrepv::ThrowTooLarge()
 {
     throw mexception("Object too large to store");

@@ -86,6 +86,10 @@ public:
     void NewChunk();
     // Deletes every chunk and zeroes the pointers and counters.
     void Clear() noexcept;
+    // Empties the store as Clear does but keeps its first chunk for the next
+    // records: a caller that fills the same store search after search then
+    // allocates nothing while the records fit in one chunk.
+    void Reset() noexcept;
 
     uint32_t BytesAllocated() const noexcept { return m_bytes; }
     uint32_t AllocCount() const noexcept { return m_allocs; }

@@ -122,6 +122,9 @@ TEST(EngineReference, MovesAndScoresEqualBruteForceOnSeededPositions)
 {
     std::mt19937 rng(20261214);
     int positions = 0, withMoves = 0;
+    // One list and store for every search, as callers keep them: each search empties them.
+    wg::MoveLst moves, best;
+    mn::mrepv store, bestStore;
     for (int listNo = 0; listNo < 8; ++listNo) {
         const TestDict td(SixLetters(), RandomWords(rng, 60 + 40 * (listNo % 3)));
         wg::Rules rules;
@@ -133,8 +136,6 @@ TEST(EngineReference, MovesAndScoresEqualBruteForceOnSeededPositions)
             }
             AddStrays(rng, rules, pos);
             FillRack(rng, rules, pos, i % 3);
-            wg::MoveLst moves;
-            mn::mrepv store;
             const unsigned n = wg::Engine::FindMoves(td.dict, rules, pos, moves, store, 0);
             ASSERT_EQ(n, moves.size());
             const std::map<MoveId, int> engine = EngineMoves(rules, moves);
@@ -144,10 +145,15 @@ TEST(EngineReference, MovesAndScoresEqualBruteForceOnSeededPositions)
                 ASSERT_TRUE(InResultOrder(*moves[k - 1], *moves[k])) << "at " << k << "\n" << Describe(pos);
             withMoves += n != 0;
 
+            // The best move alone is the head of the full list.
+            const wg::EMovePtr top = wg::Engine::FindBestMove(td.dict, rules, pos);
+            ASSERT_EQ(bool(top), n != 0);
+            if (top) {
+                ASSERT_EQ(0, std::memcmp(top.get(), moves[0], moves[0]->Size())) << Describe(pos);
+            }
+
             // Keeping the best few gives the head of the full list.
             if (i % 4 == 0) {
-            wg::MoveLst best;
-            mn::mrepv bestStore;
             const unsigned keep = 1 + unsigned(rng() % 6);
             const unsigned kept = wg::Engine::FindMoves(td.dict, rules, pos, best, bestStore, keep);
             ASSERT_EQ(kept, std::min<size_t>(keep, moves.size()));

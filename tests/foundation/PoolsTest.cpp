@@ -77,6 +77,25 @@ TEST(Mrepv, ChunkLimits)
     EXPECT_NE(store.Alloc(3), nullptr);
 }
 
+TEST(Mrepv, ResetKeepsTheFirstChunkOnly)
+{
+    mn::mrepv store;
+    store.Reset(); // nothing held: stays empty
+    EXPECT_EQ(store.ChunkCount(), 0u);
+    unsigned char* first = store.Alloc(10);
+    store.Alloc(mn::mrepv::ChunkSize); // a second chunk
+    ASSERT_EQ(store.ChunkCount(), 2u);
+    store.Reset();
+    EXPECT_EQ(store.ChunkCount(), 1u);
+    EXPECT_EQ(store.AllocCount(), 0u);
+    EXPECT_EQ(store.BytesAllocated(), 0u);
+    EXPECT_EQ(store.Alloc(7), first); // runs start again at the first chunk's start
+    unsigned char* whole = store.Alloc(mn::mrepv::ChunkSize - 7); // the rest of it exactly
+    EXPECT_EQ(whole, first + 7);
+    EXPECT_EQ(store.ChunkCount(), 1u);
+    whole[0] = whole[mn::mrepv::ChunkSize - 8] = 1; // writable under the sanitizers
+}
+
 TEST(Mrepv, FillsChunksWithoutSplittingRuns)
 {
     mn::mrepv store;
