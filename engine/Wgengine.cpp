@@ -83,7 +83,7 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     BuildRackTree();
     const int found = stageLimit >= 1 ? GenerateMoves() : 0;
     nodes_.clear();
-    segs_.clear();
+    next_.clear();
     return found;
 }
 
@@ -223,6 +223,12 @@ void Engine::PrepareRack()
             distinct_.push_back((unsigned char)l);
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
+    lettersLeft_.Clear();
+    for (unsigned char l : distinct_)
+        lettersLeft_.Add(l);
+    playable_.Clear();
+    for (int l = 1; l <= maxLetter_; ++l)
+        playable_.Add(unsigned(l));
 }
 
 void Engine::PrepareBoard()
@@ -425,55 +431,76 @@ void Engine::ComputeCrossSets()
 
 // ---------------------------------------------------------------- rack trie
 
-uint32_t Engine::AddTrieChild(unsigned slot, unsigned letter, int flags, const sc::SearchStatus& cursor)
+void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row)
 {
-    const uint32_t index = uint32_t(nodes_.size());
-    nodes_.push_back(SearchNode{bool(flags & 1), bool(flags & 2), cursor, 0, 0});
-    segs_.push_back(SearchNodeSeg{(unsigned char)slot, (unsigned char)letter, index});
-    return index;
+    nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & NodeWordEnd)});
 }
 
 void Engine::BuildRackTree()
 {
     nodes_.clear();
-    segs_.clear();
-    nodes_.push_back(SearchNode{false, true, sc::SearchStatus(*dict_), 0, 0});
-    if (TileCount() == 0)
-        return;
-    BuildTrieNode(0, 0);
+    nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0});
+    if (TileCount() != 0)
+        BuildTrieNode(0, 0);
+    next_.resize(nodes_.size());
 }
 
 // The children of one node are every tile still free that continues the path
 // in the word tree: the first free blank as each letter, then each distinct
-// letter once. They are appended together, so a node's edges are contiguous.
+// letter once. They are appended together, so a node's children are contiguous.
 void Engine::BuildTrieNode(uint32_t node, int depth)
 {
-    const sc::SearchStatus cursor = nodes_[node].cursor;
-    const uint32_t first = uint32_t(segs_.size());
-    sc::SearchStatus next(cursor);
-    if (blanksLeft_ > 0) {
-        const unsigned slot = unsigned(blankCount_ - blanksLeft_);
+    sc::SearchStatus cursor;
+    cursor.row = nodes_[node].row;
+    sc::SearchStatus next;
+    const uint32_t first = uint32_t(nodes_.size());
+    if (blanksLeft_ > 0)
         for (int l = 1; l <= maxLetter_; ++l)
             if (const int r = sc::StepFrom(l, cursor, next))
-                AddTrieChild(slot, l, r, next);
-    }
+                AddTrieChild(unsigned(l) | 0x80, r, next.row);
     for (unsigned char l : distinct_)
         if (letterLeft_[l] != 0)
             if (const int r = sc::StepFrom(l, cursor, next))
-                AddTrieChild(unsigned(firstSlot_[l] + letterTotal_[l] - letterLeft_[l]), l, r, next);
-    const uint32_t count = uint32_t(segs_.size()) - first;
+                AddTrieChild(l, r, next.row);
+    const uint32_t count = uint32_t(nodes_.size()) - first;
     nodes_[node].firstChild = first;
-    nodes_[node].childCount = count;
+    nodes_[node].childCount = uint16_t(count);
     if (depth + 1 >= TileCount())
         return;
+    // Every child's row is read below: ask for them all before the first.
+    for (uint32_t i = first; i < first + count; ++i)
+        if (nodes_[i].row != nullptr) {
+            __builtin_prefetch(nodes_[i].row);
+            __builtin_prefetch(nodes_[i].row + 16);
+        }
     for (uint32_t i = first; i < first + count; ++i) {
-        const SearchNodeSeg seg = segs_[i];
-        if (!nodes_[seg.child].continues)
+        if (nodes_[i].row == nullptr)
             continue;
-        TakeTile(seg.slot, seg.letter);
-        BuildTrieNode(seg.child, depth + 1);
-        PutTile(seg.slot, seg.letter);
+        const unsigned code = nodes_[i].code;
+        TakeTile(code);
+        BuildTrieNode(i, depth + 1);
+        PutTile(code);
     }
+}
+
+int Engine::NextFlags(uint32_t node, unsigned letter)
+{
+    SearchNode& n = nodes_[node];
+    if (letter > 63) {
+        const sc::NodeSeg slot = n.row[letter - 1];
+        return int((slot & 1u) | (sc::ChildRow(n.row, slot) != nullptr ? sc::StepPrefix : 0u));
+    }
+    NextLetters& next = next_[node];
+    if (!(n.flags & NodeNextKnown)) {
+        next.word = next.prefix = 0;
+        for (int l = 1; l <= std::min(maxLetter_, 63); ++l) {
+            const sc::NodeSeg slot = n.row[l - 1];
+            next.word |= uint64_t(slot & 1u) << l;
+            next.prefix |= uint64_t(sc::ChildRow(n.row, slot) != nullptr) << l;
+        }
+        n.flags |= NodeNextKnown;
+    }
+    return int(((next.word >> letter) & 1) | (((next.prefix >> letter) & 1) << 1));
 }
 
 }  // namespace wg

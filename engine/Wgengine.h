@@ -51,6 +51,20 @@ public:
         return *this;
     }
     bool operator==(const LetterSet& o) const { return bits_[0] == o.bits_[0] && bits_[1] == o.bits_[1]; }
+    LetterSet operator&(const LetterSet& o) const
+    {
+        LetterSet r = *this;
+        return r &= o;
+    }
+    void Remove(unsigned letter) { bits_[letter >> 6] &= ~(uint64_t(1) << (letter & 63)); }
+    // Calls f(letter) for each letter of the set, ascending.
+    template <class F>
+    void ForEach(F f) const
+    {
+        for (unsigned w = 0; w < 2; ++w)
+            for (uint64_t b = bits_[w]; b != 0; b &= b - 1)
+                f(unsigned(__builtin_ctzll(b)) + 64 * w);
+    }
 
 private:
     uint64_t bits_[2];
@@ -85,19 +99,26 @@ enum { AnchorFree = 0, AnchorYes = 1, AnchorOccupied = 2 };
 // The rack trie: every distinct sequence of rack tiles (blanks playing every
 // letter) that is a path of the word tree, built once per search and shared by
 // every square and direction. Nodes live in one array of the search and refer
-// to each other by index; a node's children are contiguous edges.
-struct SearchNodeSeg {
-    unsigned char slot;    // index into the sorted rack of the tile used
-    unsigned char letter;  // plain letter played, also for a blank
-    uint32_t child;        // index of the node below
+// to each other by index; the children of a node are contiguous, so a walk
+// reads them front to back. A record is 16 bytes: the edge into the node (the
+// tile laid) together with the node itself, so a step costs one read.
+struct SearchNode {
+    const sc::NodeSeg* row;  // word-tree row after the path; null when no longer word begins with it
+    uint32_t firstChild;     // children [firstChild, firstChild + childCount)
+    uint16_t childCount;
+    unsigned char code;      // letter of the edge into the node; bit 7 when a blank plays it
+    unsigned char flags;     // NodeWordEnd: the path spells a word; NodeNextKnown: see NextLetters
 };
 
-struct SearchNode {
-    bool wordEnd;            // the path spells a word
-    bool continues;          // longer words begin with the path
-    sc::SearchStatus cursor; // word-tree position after the path
-    uint32_t firstChild;     // edges [firstChild, firstChild + childCount)
-    uint32_t childCount;
+enum : unsigned char { NodeWordEnd = 1, NodeNextKnown = 2 };
+
+// What may follow a trie node in the word tree, one bit per letter code
+// (letters up to 63): `prefix` where longer words continue, `word` where a word
+// ends. Through moves ask it of one node from many squares, so it is read from
+// the dictionary row once, when first needed, and kept beside the node.
+struct NextLetters {
+    uint64_t word;
+    uint64_t prefix;
 };
 
 // A line of the board along one direction, as cell indexes (row * Width + col):
@@ -167,11 +188,6 @@ protected:
     DirInfo& Dir(int cell, int d) { return dirInfos_[cell * dirCount_ + d]; }
     const DirInfo& Dir(int cell, int d) const { return dirInfos_[cell * dirCount_ + d]; }
     int TileCount() const { return int(rack_.size()); }
-    // The code an edge lays on the board: its letter, marked when the tile is a blank.
-    unsigned char PlayedCode(const SearchNodeSeg& seg) const
-    {
-        return int(seg.slot) < blankCount_ ? (unsigned char)(seg.letter | 0x80) : seg.letter;
-    }
 
     mn::mrepv* store_ = nullptr;
     std::vector<int> rack_;  // occupied rack slots, the blank as 0, ascending
@@ -185,7 +201,7 @@ protected:
     int stageLimit_ = 0;
     int blankCount_ = 0;
     std::vector<SearchNode> nodes_;   // the rack trie; node 0 is the root
-    std::vector<SearchNodeSeg> segs_;
+    std::vector<NextLetters> next_;   // beside each node, valid once NodeNextKnown is set
 
     // Sizes of the search, taken from the rules.
     int height_ = 0;
@@ -207,27 +223,34 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
 
     void BuildTrieNode(uint32_t node, int depth);
-    uint32_t AddTrieChild(unsigned slot, unsigned letter, int flags, const sc::SearchStatus& cursor);
+    void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row);
+    // The flags of stepping `letter` from a node with a row, as sc::StepFrom gives them.
+    int NextFlags(uint32_t node, unsigned letter);
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);
-    // A tile leaves or returns to the rack during a walk.
-    void TakeTile(unsigned slot, unsigned letter)
+    void PrefetchNextLetters(const SearchNode& n, const LetterSet& admitted) const;
+    // A tile, by the code it lays, leaves or returns to the rack during a walk.
+    void TakeTile(unsigned code)
     {
-        if (int(slot) < blankCount_)
+        if (code & 0x80)
             --blanksLeft_;
-        else
-            --letterLeft_[letter];
+        else if (--letterLeft_[code] == 0)
+            lettersLeft_.Remove(code);
     }
-    void PutTile(unsigned slot, unsigned letter)
+    void PutTile(unsigned code)
     {
-        if (int(slot) < blankCount_)
+        if (code & 0x80)
             ++blanksLeft_;
-        else
-            ++letterLeft_[letter];
+        else if (letterLeft_[code]++ == 0)
+            lettersLeft_.Add(code);
     }
+    LetterSet lettersLeft_;  // the letters with letterLeft_ not 0
+    LetterSet playable_;     // every letter a blank can play
+    // The letters a free tile can lay now.
+    LetterSet Layable() const { return blanksLeft_ > 0 ? playable_ : lettersLeft_; }
 
     // Scratch of the current line and square, sized once per search.
     std::vector<unsigned char> lineBuf_;

@@ -103,7 +103,7 @@ int Engine::SearchPrefix(int cell, int d, const BoardLine& line, int pos)
         return 0;
     const DirInfo& di = Dir(cell, d);
     sc::SearchStatus cursor(*dict_);
-    if (WalkRun(&lineBuf_[pos - di.lettersBefore], cursor) == 0)
+    if (!(WalkRun(&lineBuf_[pos - di.lettersBefore], cursor) & sc::StepPrefix))
         return 0;
     SquareSearch s(d, line, pos, di.minTiles);
     s.placed = 0;
@@ -118,7 +118,7 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
     const DirInfo& di = Dir(cell, d);
     SquareSearch s(d, line, pos, di.minTiles);
     s.runLength = std::min(di.emptyRun, TileCount());
-    if (s.runLength < s.minTiles)
+    if (s.runLength < s.minTiles || s.runLength <= 0)
         return 0;
     for (int k = 0; k < s.runLength; ++k)
         s.runSet[k] = &fields_[line.Cell(pos + k)].crossSet;
@@ -143,23 +143,23 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
     return WalkThrough(s, 0, 0);
 }
 
-// Rack trie walk along the run squares: each edge whose letter the square
+// Rack trie walk along the run squares: each child whose letter the square
 // admits; a node that spells a word is a move.
 int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
 {
     int found = 0;
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
-    for (uint32_t e = n.firstChild; e < n.firstChild + n.childCount; ++e) {
-        const SearchNodeSeg& seg = segs_[e];
-        if (!admitted.Has(seg.letter))
+    const bool deeper = k + 1 < s.runLength;
+    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
+        const SearchNode& child = nodes_[c];
+        if (!admitted.Has(child.code & 0x7F))
             continue;
-        word_[k] = PlayedCode(seg);
-        const SearchNode& child = nodes_[seg.child];
-        if (child.wordEnd && k + 1 >= s.minTiles)
+        word_[k] = child.code;
+        if ((child.flags & NodeWordEnd) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
-        if (child.continues && k + 1 < s.runLength && child.childCount)
-            found += WalkFree(s, seg.child, k + 1);
+        if (deeper && child.childCount)
+            found += WalkFree(s, c, k + 1);
     }
     return found;
 }
@@ -172,71 +172,110 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
     const bool last = k + 1 == s.runLength;
-    for (uint32_t e = n.firstChild; e < n.firstChild + n.childCount; ++e) {
-        const SearchNodeSeg& seg = segs_[e];
-        if (!admitted.Has(seg.letter))
+    if (last)
+        PrefetchNextLetters(n, admitted);
+    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
+        const SearchNode& child = nodes_[c];
+        if (!admitted.Has(child.code & 0x7F))
             continue;
-        word_[k] = PlayedCode(seg);
-        const SearchNode& child = nodes_[seg.child];
+        word_[k] = child.code;
         if (!last) {
-            if (child.wordEnd && k + 1 >= s.minTiles)
+            if ((child.flags & NodeWordEnd) && k + 1 >= s.minTiles)
                 found += StoreMove(s, k + 1);
-            if (child.continues && child.childCount) {
-                TakeTile(seg.slot, seg.letter);
-                found += WalkThrough(s, seg.child, k + 1);
-                PutTile(seg.slot, seg.letter);
+            if (child.childCount) {
+                TakeTile(child.code);
+                found += WalkThrough(s, c, k + 1);
+                PutTile(child.code);
             }
             continue;
         }
-        sc::SearchStatus cursor(child.cursor);
-        const int r = WalkRun(s.ahead, cursor);
+        if (child.row == nullptr)
+            continue;
+        // Most paths cannot take the first letter ahead: the node's next
+        // letters tell without reading the dictionary.
+        int r = NextFlags(c, s.ahead[0]);
+        sc::SearchStatus cursor;
+        if ((r & 2) && (s.ahead[1] != 0 || s.extCount != 0)) {
+            cursor.row = sc::ChildRow(child.row, child.row[s.ahead[0] - 1]);
+            if (s.ahead[1] != 0)
+                r = WalkRun(s.ahead + 1, cursor);
+        } else if (s.ahead[1] != 0) {
+            continue;
+        }
         if ((r & 1) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
         if ((r & 2) && s.extCount != 0) {
-            TakeTile(seg.slot, seg.letter);
+            TakeTile(child.code);
             found += Extend(s, cursor, 0);
-            PutTile(seg.slot, seg.letter);
+            PutTile(child.code);
         }
     }
     return found;
 }
 
-// Lays the free rack tiles, one per extension square, in every order: the
-// first free blank as each letter, then each distinct letter once.
+// Asks for the word-tree rows whose next letters the children of `n` on the
+// last run square will need, so that the reads overlap.
+void Engine::PrefetchNextLetters(const SearchNode& n, const LetterSet& admitted) const
+{
+    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
+        const SearchNode& child = nodes_[c];
+        if (child.row != nullptr && !(child.flags & NodeNextKnown) && admitted.Has(child.code & 0x7F)) {
+            __builtin_prefetch(child.row);
+            __builtin_prefetch(child.row + 16);
+        }
+    }
+}
+
+// Lays the free rack tiles, one per extension square, in every order: each
+// letter the square admits that a free tile can lay, by a tile of that letter
+// and by a blank. Every word-tree row the next squares need is asked for
+// before any is used, so that their reads overlap.
 int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
 {
-    int found = 0;
-    const LetterSet& admitted = *s.extSet[j];
+    struct Next {
+        unsigned letter;
+        unsigned flags;
+        const sc::NodeSeg* row;
+    };
+    Next steps[128];
+    int count = 0;
     const unsigned char* run = s.extRun[j];
+    const unsigned ahead = run ? run[0] - 1u : 0u;
+    (*s.extSet[j] & Layable()).ForEach([&](unsigned letter) {
+        const sc::NodeSeg slot = cursor.row[letter - 1];
+        if (slot == 0)
+            return;
+        const sc::NodeSeg* row = sc::ChildRow(cursor.row, slot);
+        if (row != nullptr)
+            __builtin_prefetch(row + ahead);
+        steps[count++] = Next{letter, (slot & 1u) | (row != nullptr ? sc::StepPrefix : 0u), row};
+    });
+
+    int found = 0;
     const int n = s.placed + j + 1;
     const bool deeper = j + 1 < s.extCount;
-    sc::SearchStatus next(cursor);
-    auto tryLetter = [&](int letter, unsigned char code, bool blank) {
-        int r = sc::StepFrom(letter, cursor, next);
-        if (r != 0 && run)
-            r = WalkRun(run, next);
-        word_[s.placed + j] = code;
-        if ((r & 1) && n >= s.minTiles)
-            found += StoreMove(s, n);
-        if ((r & 2) && deeper) {
-            if (blank)
-                --blanksLeft_;
-            else
-                --letterLeft_[letter];
-            found += Extend(s, next, j + 1);
-            if (blank)
-                ++blanksLeft_;
-            else
-                ++letterLeft_[letter];
+    for (int i = 0; i < count; ++i) {
+        sc::SearchStatus next;
+        next.row = steps[i].row;
+        int r = int(steps[i].flags);
+        if (run)
+            r = (r & 2) ? WalkRun(run, next) : 0;
+        if (r == 0)
+            continue;
+        const unsigned letter = steps[i].letter;
+        for (const unsigned code : {letter | 0x80u, letter}) {
+            if (code & 0x80 ? blanksLeft_ == 0 : letterLeft_[letter] == 0)
+                continue;
+            word_[s.placed + j] = (unsigned char)code;
+            if ((r & 1) && n >= s.minTiles)
+                found += StoreMove(s, n);
+            if ((r & 2) && deeper) {
+                TakeTile(code);
+                found += Extend(s, next, j + 1);
+                PutTile(code);
+            }
         }
-    };
-    if (blanksLeft_ > 0)
-        for (int l = 1; l <= maxLetter_; ++l)
-            if (admitted.Has(l))
-                tryLetter(l, (unsigned char)(l | 0x80), true);
-    for (unsigned char l : distinct_)
-        if (letterLeft_[l] != 0 && admitted.Has(l))
-            tryLetter(l, l, false);
+    }
     return found;
 }
 
