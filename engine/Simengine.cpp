@@ -30,11 +30,11 @@ void SimEngine::FindBestOppScores(const sc::Dictionary& dict, const Rules& rules
     work_.rack.resize(uint32_t(std::max(rules.RackSize, 0)));
     std::vector<int64_t> sums(n, 0);
 
-    for (int it = 0; it < iterations; ++it) {
+    for (int it = 0; it < iterations && !StopAsked(); ++it) {
         DrawRack(k, bag, gen_, work_);
         work_.board = pos.board;
         Search(dict, rules, work_, replies_, replyStore_, BaseSearch);
-        for (uint32_t j = 0; j < n; ++j) {
+        for (uint32_t j = 0; j < n && !StopAsked(); ++j) {
             work_.board = pos.board;
             PlaceMove(*candidates[j], work_.board);
             sums[j] += Search(dict, rules, work_, replies_, replyStore_, CandidateSearch);

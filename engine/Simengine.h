@@ -9,6 +9,7 @@
 // board searched again; a start square whose reach the candidate did not
 // change gives its remembered best without a search.
 
+#include <atomic>
 #include <cstdint>
 
 #include "dictionary/Dict.h"
@@ -72,6 +73,10 @@ public:
     // Off: candidate searches search every square (for measurements and as
     // the reference of the cache).
     void SetCacheEnabled(bool enabled) { cacheEnabled_ = enabled; }
+    // A stop request of the caller's search thread (null: none). Once it is
+    // set, FindBestOppScores returns before its next search, its scores
+    // incomplete.
+    void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
     mn::randgen& Generator() { return gen_; }
     // Start squares of the last FindBestOppScores' candidate searches that
     // were searched, and those whose cached best was taken.
@@ -104,6 +109,8 @@ private:
 
     mn::array2<SimFieldInfo> cache_;
     bool cacheEnabled_ = true;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool StopAsked() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     int64_t searched_ = 0;
     int64_t reused_ = 0;
     mn::randgen gen_;

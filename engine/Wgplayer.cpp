@@ -355,8 +355,7 @@ void BestMoveSearch::Search(const Rules& rules, const sc::Dictionary& dict, cons
 }
 
 // Discounts the best candidates by half the mean best opponent reply. The
-// simulation runs one random opponent rack at a time so that a stop request
-// is seen between racks; every candidate meets the same racks.
+// simulation tests the stop request before each of its searches.
 void BestMoveSearch::SimulateReplies(const Rules& rules, const sc::Dictionary& dict, const SeatView& view,
                                      ExtMoveLst& candidates)
 {
@@ -365,23 +364,16 @@ void BestMoveSearch::SimulateReplies(const Rules& rules, const sc::Dictionary& d
     MoveLst moves;
     for (const ExtMove& c : candidates)
         moves.push_back(c.move);
-    const int iterations = AtLeastOne(Settings().SimIterCount);
-    std::vector<long long> sums(keep, 0);
     mn::array<int> scores;
     SimEngine sim;
-    for (int i = 0; i < iterations; ++i) {
-        if (Terminated())
-            return;
-        if (const uint32_t seed = NextSeed(); seed != 0)
-            sim.Generator().SetSeed(seed);
-        sim.FindBestOppScores(dict, rules, view.position, view.pool, moves, 1, scores);
-        for (size_t j = 0; j < keep; ++j)
-            sums[j] += scores[uint32_t(j)];
-    }
-    for (size_t j = 0; j < keep; ++j) {
-        const int mean = int(sums[j] / iterations);
-        candidates[j].evaluation = int16_t(Evaluation(candidates[j]) - mean / 2);
-    }
+    if (const uint32_t seed = NextSeed(); seed != 0)
+        sim.Generator().SetSeed(seed);
+    sim.SetStopFlag(StopFlag());
+    sim.FindBestOppScores(dict, rules, view.position, view.pool, moves, AtLeastOne(Settings().SimIterCount), scores);
+    if (Terminated())
+        return;
+    for (size_t j = 0; j < keep; ++j)
+        candidates[j].evaluation = int16_t(Evaluation(candidates[j]) - scores[uint32_t(j)] / 2);
     SortCandidates(candidates, ByEvaluation);
 }
 

@@ -143,6 +143,7 @@ protected:
     // seed; 0 (seed from the clock) when the view has none.
     uint32_t NextSeed();
     const sc::SetDictionary* Sets() const { return sets_; }
+    const std::atomic<bool>* StopFlag() const { return &terminated_; }
     const AISettings& Settings() const { return settings_; }
 
 private:
