@@ -335,9 +335,10 @@ private:
         Square start(mn::ToInt(token.substr(1, length - 2)) - 1, token[0] - 'a');
         if (format_ == 1)
             start = Square(start.col, start.row);
-        // Checked before the square is narrowed to the record's bytes.
+        // Checked before the square is narrowed to the record's bytes, with
+        // the message of a line view started off its board.
         if (!mn::rect<int>(0, 0, static_cast<int>(chars_.cols()), static_cast<int>(chars_.rows())).Contains(start))
-            throw badformat("invalid start point: " + token);
+            throw mn::badargs_ex("Starting point lies outside array");
         move.start = mn::coord<unsigned char>(static_cast<unsigned char>(start.row), static_cast<unsigned char>(start.col));
         move.direction = last == '+' ? mn::coord<signed char>(1, 0) : mn::coord<signed char>(0, 1);
     }

@@ -248,10 +248,11 @@ TEST(GParserRead, MalformedTextsFailWithTheirMessages)
         {players + "abc: 8h+ abc +5\n", "invalid start point: 8h+"},
         {players + "abc: h8 abc +5\n", "invalid start point: h8"},
         {players + "abc: h+ abc +5\n", "invalid start point: h+"},
-        {players + "abc: h16+ abc +5\n", "invalid start point: h16+"},
-        {players + "abc: h0+ abc +5\n", "invalid start point: h0+"},
-        {players + "abc: h264+ abc +5\n", "invalid start point: h264+"},  // row 263 would narrow to 7
-        {players + "abc: z1+ abc +5\n", "invalid start point: z1+"},
+        {players + "abc: h16+ abc +5\n", "Starting point lies outside array"},
+        {players + "abc: h0+ abc +5\n", "Starting point lies outside array"},
+        {players + "abc: h264+ abc +5\n", "Starting point lies outside array"},  // row 263 would narrow to 7
+        {players + "abc: z1+ abc +5\n", "Starting point lies outside array"},
+        {players1 + "abc: p1+ abc\n", "Starting point lies outside array"},  // variant 1: the letter names the row
         {players + "abc: h8+ / +5\n", "Not enough tokens: /"},
         {players + "abc: h8+ a[b +5\n", ""},
         {players + "abc: h8+ a[]bc +5\n", ""},
