@@ -2,7 +2,8 @@
 
 #include "foundation/Mexception.h"
 
-#include <cstdio>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -146,12 +147,31 @@ void ReadResponse(Socket& socket, mstring& out)
 
 }  // namespace
 
+// The second word read the way "%*s %d" scans it, but a number outside the
+// int range is no status (scanf would wrap it, e.g. 4294967496 to 200).
 int HttpStatusCode(const mstring& statusLine)
 {
-    int code = -1;
-    if (std::sscanf(statusLine.c_str(), "%*s %d %*s", &code) < 1)
+    const char* p = statusLine.c_str();
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (!*p)
         return -1;
-    return code;
+    while (*p && !std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return -1;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX)
+            return -1;
+    }
+    return static_cast<int>(negative ? -value : value);
 }
 
 void HttpGet(const mstring& url, mstring& out, const NetLimits& limits)

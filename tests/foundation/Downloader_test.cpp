@@ -221,7 +221,12 @@ TEST(HttpStatusCodeTest, SecondWord)
     } cases[] = {{"HTTP/1.0 200 OK\r\n", 200}, {"HTTP/1.1 404 Not Found\r\n", 404},
                  {"HTTP/1.0 200", 200},         {"X 301 Moved", 301},
                  {"HTTP/1.0 abc\r\n", -1},      {"HTTP/1.0", -1},
-                 {"", -1},                      {"200 OK", -1}};
+                 {"", -1},                      {"200 OK", -1},
+                 // Numbers past the int range are no status at all: they must
+                 // not wrap around to 200.
+                 {"HTTP/1.0 4294967496 OK", -1}, {"HTTP/1.0 -4294967096 OK", -1},
+                 {"HTTP/1.0 99999999999999999999 OK", -1}, {"HTTP/1.0 +200 OK", 200},
+                 {" \tHTTP/1.0\t 200 OK", 200}};
     for (const Case& c : cases)
         EXPECT_EQ(mn::HttpStatusCode(c.line), c.code) << c.line;
 }
