@@ -123,6 +123,13 @@ void rfile::Open(const char* path)
 {
     Close();
     f_ = std::fopen(NativePath(path).c_str(), "rb");
+    // Linux opens a folder for reading; it has no bytes to give, and its
+    // "size" can be anything up to 2^63, so it is refused like a missing file.
+    struct stat st;
+    if (f_ && ::fstat(::fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f_);
+        f_ = nullptr;
+    }
     if (!f_)
         ThrowIo(mstring("Cannot open file: ") + path);
 }

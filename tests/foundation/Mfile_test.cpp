@@ -388,6 +388,7 @@ TEST_F(FileTest, ErrorsCarryTheirTexts)
         std::string message;
     } cases[] = {
         {"open missing", [&] { mn::rfile f(missing.c_str()); }, "Cannot open file: " + missing},
+        {"open a folder", [&] { mn::rfile f(dir_.string().c_str()); }, "Cannot open file: " + dir_.string()},
         {"create in a missing folder", [&] { mn::wfile f(noFolder.c_str()); }, "Cannot create file: " + noFolder},
         {"create over a folder", [&] { mn::wfile f(dir_.string().c_str()); }, "Cannot create file: " + dir_.string()},
         {"append in a missing folder", [&] { mn::wfile f(noFolder.c_str(), true); }, "Cannot append file: " + noFolder},
