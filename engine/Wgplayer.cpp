@@ -14,12 +14,13 @@ namespace wg {
 
 namespace {
 
-// Fixed constants of the AI.
-constexpr int LowEvaluation = 20;   // below it an allowed exchange is preferred
-constexpr int LowScore = 25;        // with a chance below LowChance ...
-constexpr int LowChance = 5;        // ... a word this poor is exchanged away
-constexpr int RacksThreshold = 2;   // bags of at most this many racks halve exchange values
-constexpr int TileFactor = 1;       // weight of a blank in the pool per exchanged tile
+// Fixed constants of the AI; the racks threshold and the tile factor are
+// the candidate evaluation's.
+constexpr int LowEvaluation = 20;  // below it an allowed exchange is preferred
+constexpr int LowScore = 25;       // with a chance below LowChance ...
+constexpr int LowChance = 5;       // ... a word this poor is exchanged away
+constexpr int RacksThreshold = MoveEvaluator::RacksThreshold;  // bags of at most this many racks halve exchange values
+constexpr int TileFactor = MoveEvaluator::TileFactor;          // per exchanged tile and blank in the pool
 constexpr int EndgameMoves = 100;
 
 int AtLeastOne(int value)
@@ -149,7 +150,12 @@ SearchThread::~SearchThread()
 
 void SearchThread::Start()
 {
-    thread_ = std::thread(&SearchThread::Execute, this);
+    try {
+        thread_ = std::thread(&SearchThread::Execute, this);
+    } catch (const std::exception& e) {
+        // No thread to search on: the seat passes rather than wait for ever.
+        owner_->HandOver(PassOf(view_.position), e.what());
+    }
 }
 
 void SearchThread::Join()
