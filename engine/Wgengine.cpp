@@ -83,7 +83,6 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     BuildRackTree();
     const int found = stageLimit >= 1 ? GenerateMoves() : 0;
     nodes_.clear();
-    next_.clear();
     return found;
 }
 
@@ -183,20 +182,19 @@ EMovePtr Engine::FindBestMove(const sc::Dictionary& dict, const Rules& rules, co
     return EMovePtr(reinterpret_cast<EMove*>(copy));
 }
 
-// A move found later replaces the best only when it comes strictly before it
-// in the result order; among equal moves the first found stays, as the
-// stable sort keeps it first.
-void Engine::KeepIfBest(const SquareSearch& s, int n, int score)
+// A move replaces the best only when it comes strictly before it in the
+// result order. Two moves equal in that order lie along different directions
+// (one direction never yields the same record twice); the stable sort keeps
+// the one of the earlier direction first, since moves are generated direction
+// by direction, so the direction decides between them here.
+void Engine::KeepIfBest(const EMove& candidate, int d)
 {
     const EMove* best = reinterpret_cast<const EMove*>(best_);
-    if (haveBest_ && score < best->Score())
+    if (haveBest_ && !KeyBefore(MakeKey(&candidate, uint32_t(d)), MakeKey(best, uint32_t(bestDir_))))
         return;
-    EMove* candidate = reinterpret_cast<EMove*>(candidate_);
-    WriteMove(*candidate, s, n, score);
-    if (haveBest_ && !KeyBefore(MakeKey(candidate, 1), MakeKey(best, 0)))
-        return;
-    std::memcpy(best_, candidate_, candidate->Size());
+    std::memcpy(best_, &candidate, candidate.Size());
     haveBest_ = true;
+    bestDir_ = d;
 }
 
 // ---------------------------------------------------------------- preparation
@@ -223,6 +221,15 @@ void Engine::PrepareRack()
             distinct_.push_back((unsigned char)l);
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
+    rackValueCount_ = 0;
+    const auto addValue = [this](int v) {
+        if (std::find(rackValues_, rackValues_ + rackValueCount_, v) == rackValues_ + rackValueCount_)
+            rackValues_[rackValueCount_++] = v;
+    };
+    if (blankCount_ > 0)
+        addValue(rules_->Tiles[0].value);
+    for (unsigned char l : distinct_)
+        addValue(rules_->Tiles[l].value);
     lettersLeft_.Clear();
     for (unsigned char l : distinct_)
         lettersLeft_.Add(l);
@@ -239,6 +246,7 @@ void Engine::PrepareBoard()
     MarkAnchors();
     ComputeMinTiles();
     ComputeCrossSets();
+    ComputeSquareScores();
 }
 
 void Engine::BuildFieldGrid()
@@ -429,11 +437,36 @@ void Engine::ComputeCrossSets()
         }
 }
 
+void Engine::ComputeSquareScores()
+{
+    squareScores_.assign(fields_.size() * size_t(dirCount_), SquareScore{});
+    for (int cell = 0; cell < height_ * width_; ++cell) {
+        const FieldInfo& f = fields_[cell];
+        if (f.letter != 0)
+            continue;
+        for (int d = 0; d < dirCount_; ++d) {
+            SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+            sq.letterFactor = f.bonusKind == 1 ? f.bonusValue : 1;
+            sq.matchValue = f.bonusKind == 3 ? f.bonusValue : 0;
+            sq.wordFactor = f.bonusKind == 2 ? f.bonusValue : 1;
+            sq.valueAfter = f.directions[d].valueAfter;
+            sq.lettersAfter = f.directions[d].lettersAfter;
+            for (int d2 = 0; d2 < dirCount_; ++d2) {
+                const DirInfo& other = f.directions[d2];
+                if (d2 != d && other.lettersBefore + other.lettersAfter != 0) {
+                    sq.crossBase += other.valueBefore + other.valueAfter;
+                    ++sq.crossWords;
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- rack trie
 
 void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row)
 {
-    nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & NodeWordEnd)});
+    nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
 }
 
 void Engine::BuildRackTree()
@@ -442,7 +475,6 @@ void Engine::BuildRackTree()
     nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0});
     if (TileCount() != 0)
         BuildTrieNode(0, 0);
-    next_.resize(nodes_.size());
 }
 
 // The children of one node are every tile still free that continues the path
@@ -481,26 +513,6 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
         BuildTrieNode(i, depth + 1);
         PutTile(code);
     }
-}
-
-int Engine::NextFlags(uint32_t node, unsigned letter)
-{
-    SearchNode& n = nodes_[node];
-    if (letter > 63) {
-        const sc::NodeSeg slot = n.row[letter - 1];
-        return int((slot & 1u) | (sc::ChildRow(n.row, slot) != nullptr ? sc::StepPrefix : 0u));
-    }
-    NextLetters& next = next_[node];
-    if (!(n.flags & NodeNextKnown)) {
-        next.word = next.prefix = 0;
-        for (int l = 1; l <= std::min(maxLetter_, 63); ++l) {
-            const sc::NodeSeg slot = n.row[l - 1];
-            next.word |= uint64_t(slot & 1u) << l;
-            next.prefix |= uint64_t(sc::ChildRow(n.row, slot) != nullptr) << l;
-        }
-        n.flags |= NodeNextKnown;
-    }
-    return int(((next.word >> letter) & 1) | (((next.prefix >> letter) & 1) << 1));
 }
 
 }  // namespace wg

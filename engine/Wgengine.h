@@ -82,6 +82,19 @@ struct DirInfo {
     int emptyRun;        // empty squares from here (inclusive) up to the next letter or the edge
 };
 
+// What a tile on an empty square adds to a move along one direction, all but
+// its own value folded in ahead of the search: the square's bonus, and the
+// cross words that the tile makes along the other directions.
+struct SquareScore {
+    int crossBase;               // value of the letters of those cross words
+    int valueAfter;              // value of the letters after the square along the direction
+    unsigned char letterFactor;  // the tile's value is multiplied by it (letter square)
+    unsigned char matchValue;    // a tile of this value is multiplied by ValueMultiplier; 0 none
+    unsigned char wordFactor;    // word square factor, 1 otherwise
+    unsigned char crossWords;    // number of cross words the tile makes
+    int lettersAfter;            // letters after the square along the direction
+};
+
 // One board square. `directions` points at the square's DirInfo records, one
 // per rules direction, kept in one array of the search.
 struct FieldInfo {
@@ -107,18 +120,7 @@ struct SearchNode {
     uint32_t firstChild;     // children [firstChild, firstChild + childCount)
     uint16_t childCount;
     unsigned char code;      // letter of the edge into the node; bit 7 when a blank plays it
-    unsigned char flags;     // NodeWordEnd: the path spells a word; NodeNextKnown: see NextLetters
-};
-
-enum : unsigned char { NodeWordEnd = 1, NodeNextKnown = 2 };
-
-// What may follow a trie node in the word tree, one bit per letter code
-// (letters up to 63): `prefix` where longer words continue, `word` where a word
-// ends. Through moves ask it of one node from many squares, so it is read from
-// the dictionary row once, when first needed, and kept beside the node.
-struct NextLetters {
-    uint64_t word;
-    uint64_t prefix;
+    unsigned char wordEnd;   // the path spells a word
 };
 
 // A line of the board along one direction, as cell indexes (row * Width + col):
@@ -162,6 +164,7 @@ protected:
     void MarkAnchors();
     void ComputeMinTiles();
     void ComputeCrossSets();
+    void ComputeSquareScores();
     void BuildRackTree();
 
     virtual int GenerateMoves();
@@ -201,7 +204,6 @@ protected:
     int stageLimit_ = 0;
     int blankCount_ = 0;
     std::vector<SearchNode> nodes_;   // the rack trie; node 0 is the root
-    std::vector<NextLetters> next_;   // beside each node, valid once NodeNextKnown is set
 
     // Sizes of the search, taken from the rules.
     int height_ = 0;
@@ -211,6 +213,7 @@ protected:
     int maxLetter_ = 0;    // highest letter a blank plays
     int rackSize_ = 0;
     std::vector<int> tileValue_;  // by letter code; entry 0 the blank's value
+    std::vector<SquareScore> squareScores_;  // square-major, one per rules direction; empty squares only
 
 private:
     struct SquareSearch;
@@ -224,14 +227,12 @@ private:
 
     void BuildTrieNode(uint32_t node, int depth);
     void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row);
-    // The flags of stepping `letter` from a node with a row, as sc::StepFrom gives them.
-    int NextFlags(uint32_t node, unsigned letter);
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);
-    void PrefetchNextLetters(const SearchNode& n, const LetterSet& admitted) const;
+    void PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const;
     // A tile, by the code it lays, leaves or returns to the rack during a walk.
     void TakeTile(unsigned code)
     {
@@ -262,8 +263,25 @@ private:
     bool haveBest_ = false;
     unsigned char best_[EMove::RecordSize(255)];
     unsigned char candidate_[EMove::RecordSize(255)];
+    int bestDir_ = 0;  // direction of the best move: among equal moves the earlier direction wins
     void WriteMove(EMove& m, const SquareSearch& s, int n, int score) const;
-    void KeepIfBest(const SquareSearch& s, int n, int score);
+    void KeepIfBest(const EMove& candidate, int d);
+
+    // Searching for the best move only, the squares of a direction are taken
+    // by the bound of their moves' scores, highest first, and the rest are
+    // dropped once no move from them can reach the best score found.
+    struct SquareBound {
+        int bound;
+        int line;
+        int pos;
+    };
+    std::vector<SquareBound> byBound_;
+    int rackValues_[129] = {};  // distinct tile values of the rack
+    int rackValueCount_ = 0;
+    int SearchBestFirst(int d);
+    // No move along d whose first tile stands at `pos` scores more; -1 when none starts there.
+    int ScoreBound(int d, const BoardLine& line, int pos) const;
+    int BestTileValue(const SquareScore& sq) const;
 };
 
 }  // namespace wg

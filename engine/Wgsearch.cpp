@@ -39,6 +39,10 @@ int Engine::GenerateMoves()
     int found = 0;
     for (int d = 0; d < dirCount_; ++d) {
         CombineCrossSets(d);
+        if (keepBestOnly_) {
+            found += SearchBestFirst(d);
+            continue;
+        }
         for (const BoardLine& line : lines_[d]) {
             LoadLine(line);
             for (int pos = 0; pos < line.count; ++pos)
@@ -47,6 +51,68 @@ int Engine::GenerateMoves()
         }
     }
     return found;
+}
+
+int Engine::SearchBestFirst(int d)
+{
+    byBound_.clear();
+    const std::vector<BoardLine>& lines = lines_[d];
+    for (int li = 0; li < int(lines.size()); ++li)
+        for (int pos = 0; pos < lines[li].count; ++pos)
+            if (fields_[lines[li].Cell(pos)].letter == 0)
+                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
+                    byBound_.push_back(SquareBound{bound, li, pos});
+    std::sort(byBound_.begin(), byBound_.end(),
+              [](const SquareBound& a, const SquareBound& b) { return a.bound > b.bound; });
+    int found = 0, loaded = -1;
+    for (const SquareBound& sq : byBound_) {
+        if (haveBest_ && sq.bound < reinterpret_cast<const EMove*>(best_)->Score())
+            break;
+        if (sq.line != loaded) {
+            LoadLine(lines[sq.line]);
+            loaded = sq.line;
+        }
+        found += SearchSquare(d, lines[sq.line], sq.pos);
+    }
+    return found;
+}
+
+// The highest value a rack tile can have on the square, bonus included.
+int Engine::BestTileValue(const SquareScore& sq) const
+{
+    int best = 0;
+    for (int i = 0; i < rackValueCount_; ++i) {
+        int v = rackValues_[i] * sq.letterFactor;
+        if (sq.matchValue != 0 && v == sq.matchValue)
+            v *= rules_->ValueMultiplier;
+        best = std::max(best, v);
+    }
+    return best;
+}
+
+// ScoreMove's sum over the first t empty squares from `pos`, each tile taken
+// at the highest value a rack tile can have there; every term grows with the
+// tile's value, so no move of t tiles scores more. The bound is the highest
+// over the tile counts a move from here may have.
+int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
+{
+    const DirInfo& di = Dir(line.Cell(pos), d);
+    if (di.minTiles == 0 || TileCount() < di.minTiles)
+        return -1;
+    const int maxTiles = std::min(TileCount(), di.emptyToEnd);
+    int main = di.valueBefore, wordFactor = 1, cross = 0, bound = -1;
+    for (int t = 1; t <= maxTiles; ++t) {
+        const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
+        const int v = BestTileValue(sq);
+        wordFactor *= sq.wordFactor;
+        if (sq.crossWords != 0)
+            cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
+        main += v + sq.valueAfter;
+        if (t >= di.minTiles)
+            bound = std::max(bound, main * wordFactor + cross + (t == rackSize_ ? rules_->AllTilesBonus : 0));
+        pos += sq.lettersAfter + 1;
+    }
+    return std::max(bound, 0);
 }
 
 void Engine::CombineCrossSets(int d)
@@ -156,7 +222,7 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
         if (!admitted.Has(child.code & 0x7F))
             continue;
         word_[k] = child.code;
-        if ((child.flags & NodeWordEnd) && k + 1 >= s.minTiles)
+        if ((child.wordEnd) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
         if (deeper && child.childCount)
             found += WalkFree(s, c, k + 1);
@@ -173,14 +239,14 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const LetterSet& admitted = *s.runSet[k];
     const bool last = k + 1 == s.runLength;
     if (last)
-        PrefetchNextLetters(n, admitted);
+        PrefetchAhead(n, admitted, s.ahead[0]);
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
         word_[k] = child.code;
         if (!last) {
-            if ((child.flags & NodeWordEnd) && k + 1 >= s.minTiles)
+            if ((child.wordEnd) && k + 1 >= s.minTiles)
                 found += StoreMove(s, k + 1);
             if (child.childCount) {
                 TakeTile(child.code);
@@ -191,17 +257,9 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         }
         if (child.row == nullptr)
             continue;
-        // Most paths cannot take the first letter ahead: the node's next
-        // letters tell without reading the dictionary.
-        int r = NextFlags(c, s.ahead[0]);
         sc::SearchStatus cursor;
-        if ((r & 2) && (s.ahead[1] != 0 || s.extCount != 0)) {
-            cursor.row = sc::ChildRow(child.row, child.row[s.ahead[0] - 1]);
-            if (s.ahead[1] != 0)
-                r = WalkRun(s.ahead + 1, cursor);
-        } else if (s.ahead[1] != 0) {
-            continue;
-        }
+        cursor.row = child.row;
+        const int r = WalkRun(s.ahead, cursor);
         if ((r & 1) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
         if ((r & 2) && s.extCount != 0) {
@@ -213,16 +271,14 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     return found;
 }
 
-// Asks for the word-tree rows whose next letters the children of `n` on the
-// last run square will need, so that the reads overlap.
-void Engine::PrefetchNextLetters(const SearchNode& n, const LetterSet& admitted) const
+// Asks for the word-tree slots of `letter` that the children of `n` on the
+// last run square will read, so that the reads overlap.
+void Engine::PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const
 {
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
-        if (child.row != nullptr && !(child.flags & NodeNextKnown) && admitted.Has(child.code & 0x7F)) {
-            __builtin_prefetch(child.row);
-            __builtin_prefetch(child.row + 16);
-        }
+        if (child.row != nullptr && admitted.Has(child.code & 0x7F))
+            __builtin_prefetch(child.row + letter - 1);
     }
 }
 
@@ -285,7 +341,11 @@ int Engine::StoreMove(const SquareSearch& s, int n)
         return 1;
     const int score = ScoreMove(s.d, *s.line, s.firstPos, word_, n);
     if (keepBestOnly_) {
-        KeepIfBest(s, n, score);
+        if (!haveBest_ || score >= reinterpret_cast<const EMove*>(best_)->Score()) {
+            EMove* candidate = reinterpret_cast<EMove*>(candidate_);
+            WriteMove(*candidate, s, n, score);
+            KeepIfBest(*candidate, s.d);
+        }
         return 1;
     }
     EMove* m = reinterpret_cast<EMove*>(store_->Alloc(EMove::RecordSize(n)));
@@ -312,37 +372,18 @@ int Engine::ScoreMove(int d, const BoardLine& line, int pos, const unsigned char
     int main = Dir(line.Cell(pos), d).valueBefore;
     int wordFactor = 1;
     int cross = 0;
+    const int valueMultiplier = rules_->ValueMultiplier;
     for (int t = 0; t < n; ++t) {
-        const int cell = line.Cell(pos);
-        const FieldInfo& f = fields_[cell];
+        const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
         const unsigned char code = letters[t];
-        int v = tileValue_[code & 0x80 ? 0 : code];
-        int factor = 1;
-        switch (f.bonusKind) {
-        case 1:
-            v *= f.bonusValue;
-            break;
-        case 2:
-            factor = f.bonusValue;
-            wordFactor *= factor;
-            break;
-        case 3:
-            if (v == f.bonusValue)
-                v *= rules_->ValueMultiplier;
-            break;
-        default:
-            break;
-        }
-        int crossWord = 0;
-        for (int d2 = 0; d2 < dirCount_; ++d2) {
-            const DirInfo& other = f.directions[d2];
-            if (d2 != d && other.lettersBefore + other.lettersAfter != 0)
-                crossWord += other.valueBefore + v + other.valueAfter;
-        }
-        cross += factor * crossWord;
-        const DirInfo& along = f.directions[d];
-        main += v + along.valueAfter;
-        pos += along.lettersAfter + 1;
+        int v = tileValue_[code & 0x80 ? 0 : code] * sq.letterFactor;
+        if (sq.matchValue != 0 && v == sq.matchValue)
+            v *= valueMultiplier;
+        wordFactor *= sq.wordFactor;
+        if (sq.crossWords != 0)
+            cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
+        main += v + sq.valueAfter;
+        pos += sq.lettersAfter + 1;
     }
     int score = main * wordFactor + cross;
     if (n == rackSize_)
