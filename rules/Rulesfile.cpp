@@ -15,6 +15,7 @@
 #include "foundation/Mvector.h"
 #include "foundation/Trimmer.h"
 #include "rules/Rules.h"
+#include "rules/Scorebound.h"
 
 namespace wg {
 
@@ -51,6 +52,7 @@ public:
             throw mn::mexception("Bonus matrix has invalid size");
         ReadParams();
         RefuseWhatCannotBeHeld();
+        RefuseScoresTooLarge();
     }
 
 private:
@@ -317,6 +319,18 @@ private:
         if (rules_.RackSize < 1 || rules_.RackSize > Rules::MaxRackSize)
             throw mn::mexception(
                 mn::format("Invalid rack size: %d (must be 1 to %d)", rules_.RackSize, Rules::MaxRackSize));
+    }
+
+    // Tile values, multipliers and bonuses large enough to overflow the
+    // sums of scoring are refused; the rest of the program may then add
+    // scores in plain ints.
+    void RefuseScoresTooLarge() const
+    {
+        const int64_t bound = MoveScoreBound(rules_);
+        if (bound > MaxMoveScore)
+            throw mn::mexception(mn::format("Scores of these rules are too large: a move may score up to %lld points "
+                                            "(at most %lld allowed)",
+                static_cast<long long>(bound), static_cast<long long>(MaxMoveScore)));
     }
 
     // A direction must move, and each component must fit the signed byte in
