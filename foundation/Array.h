@@ -54,10 +54,11 @@ public:
             return;
         T* fresh = n ? new T[n] : nullptr;
         uint32_t kept = n < m_size ? n : m_size;
-        for (uint32_t i = 0; i < kept; ++i)
-            fresh[i] = std::move(m_data[i]);
+        // The new elements first: value may be one of ours, about to be moved.
         for (uint32_t i = kept; i < n; ++i)
             fresh[i] = value;
+        for (uint32_t i = 0; i < kept; ++i)
+            fresh[i] = std::move(m_data[i]);
         delete[] m_data;
         m_data = fresh;
         m_size = n;

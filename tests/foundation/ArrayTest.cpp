@@ -82,6 +82,19 @@ TEST(Array, ResizeRules)
     EXPECT_EQ(a.begin(), nullptr);
 }
 
+// The value may be one of the array's own elements: the kept ones are moved
+// into the new storage, so the value must be copied out before that.
+TEST(Array, ResizeWithOwnElementAsValue)
+{
+    array<mstring> s(2);
+    s[0] = "first";
+    s[1] = "second";
+    s.resize(4, s[0]);
+    EXPECT_EQ(Items(s), (std::vector<mstring>{"first", "second", "first", "first"}));
+    s.resize(5, s[3]);
+    EXPECT_EQ(s[4], "first");
+}
+
 TEST(Array2, RowMajorCells)
 {
     array2<int> g(3, 5, 0);
