@@ -221,15 +221,6 @@ void Engine::PrepareRack()
             distinct_.push_back((unsigned char)l);
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
-    rackValueCount_ = 0;
-    const auto addValue = [this](int v) {
-        if (std::find(rackValues_, rackValues_ + rackValueCount_, v) == rackValues_ + rackValueCount_)
-            rackValues_[rackValueCount_++] = v;
-    };
-    if (blankCount_ > 0)
-        addValue(rules_->Tiles[0].value);
-    for (unsigned char l : distinct_)
-        addValue(rules_->Tiles[l].value);
     lettersLeft_.Clear();
     for (unsigned char l : distinct_)
         lettersLeft_.Add(l);

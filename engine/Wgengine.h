@@ -196,6 +196,10 @@ protected:
     std::vector<int> rack_;  // occupied rack slots, the blank as 0, ascending
     std::vector<FieldInfo> fields_;  // Height x Width, row-major
     std::vector<DirInfo> dirInfos_;  // square-major, one per rules direction
+    // Every empty square's combined cross-set for a move along each direction
+    // (direction-major), as CombineCrossSets left it; the searches read these.
+    std::vector<LetterSet> combined_;
+    const LetterSet& Combined(int cell, int d) const { return combined_[size_t(d) * fields_.size() + cell]; }
     std::vector<std::vector<BoardLine>> lines_;  // per direction, every line from its start
     const sc::Dictionary* dict_ = nullptr;
     const Rules* rules_ = nullptr;
@@ -272,16 +276,17 @@ private:
     // dropped once no move from them can reach the best score found.
     struct SquareBound {
         int bound;
+        int d;
         int line;
         int pos;
     };
     std::vector<SquareBound> byBound_;
-    int rackValues_[129] = {};  // distinct tile values of the rack
-    int rackValueCount_ = 0;
-    int SearchBestFirst(int d);
+    int SearchBestFirst();
     // No move along d whose first tile stands at `pos` scores more; -1 when none starts there.
     int ScoreBound(int d, const BoardLine& line, int pos) const;
-    int BestTileValue(const SquareScore& sq) const;
+    // The highest value a rack tile that the square admits has there, bonus
+    // included; -1 when the square admits no rack tile.
+    int BestTileValue(int cell, int d) const;
 };
 
 }  // namespace wg

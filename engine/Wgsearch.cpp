@@ -39,10 +39,8 @@ int Engine::GenerateMoves()
     int found = 0;
     for (int d = 0; d < dirCount_; ++d) {
         CombineCrossSets(d);
-        if (keepBestOnly_) {
-            found += SearchBestFirst(d);
+        if (keepBestOnly_)
             continue;
-        }
         for (const BoardLine& line : lines_[d]) {
             LoadLine(line);
             for (int pos = 0; pos < line.count; ++pos)
@@ -50,50 +48,61 @@ int Engine::GenerateMoves()
                     found += SearchSquare(d, line, pos);
         }
     }
-    return found;
+    return keepBestOnly_ ? SearchBestFirst() : found;
 }
 
-int Engine::SearchBestFirst(int d)
+int Engine::SearchBestFirst()
 {
     byBound_.clear();
-    const std::vector<BoardLine>& lines = lines_[d];
-    for (int li = 0; li < int(lines.size()); ++li)
-        for (int pos = 0; pos < lines[li].count; ++pos)
-            if (fields_[lines[li].Cell(pos)].letter == 0)
-                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
-                    byBound_.push_back(SquareBound{bound, li, pos});
+    for (int d = 0; d < dirCount_; ++d) {
+        const std::vector<BoardLine>& lines = lines_[d];
+        for (int li = 0; li < int(lines.size()); ++li)
+            for (int pos = 0; pos < lines[li].count; ++pos)
+                if (fields_[lines[li].Cell(pos)].letter == 0)
+                    if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
+                        byBound_.push_back(SquareBound{bound, d, li, pos});
+    }
     std::sort(byBound_.begin(), byBound_.end(),
               [](const SquareBound& a, const SquareBound& b) { return a.bound > b.bound; });
-    int found = 0, loaded = -1;
+    int found = 0, loadedDir = -1, loadedLine = -1;
     for (const SquareBound& sq : byBound_) {
         if (haveBest_ && sq.bound < reinterpret_cast<const EMove*>(best_)->Score())
             break;
-        if (sq.line != loaded) {
-            LoadLine(lines[sq.line]);
-            loaded = sq.line;
+        const BoardLine& line = lines_[sq.d][sq.line];
+        if (sq.d != loadedDir || sq.line != loadedLine) {
+            LoadLine(line);
+            loadedDir = sq.d;
+            loadedLine = sq.line;
         }
-        found += SearchSquare(d, lines[sq.line], sq.pos);
+        found += SearchSquare(sq.d, line, sq.pos);
     }
     return found;
 }
 
-// The highest value a rack tile can have on the square, bonus included.
-int Engine::BestTileValue(const SquareScore& sq) const
+int Engine::BestTileValue(int cell, int d) const
 {
-    int best = 0;
-    for (int i = 0; i < rackValueCount_; ++i) {
-        int v = rackValues_[i] * sq.letterFactor;
+    const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+    const LetterSet admitted = Combined(cell, d);
+    int best = -1;
+    const auto consider = [&](int value) {
+        int v = value * sq.letterFactor;
         if (sq.matchValue != 0 && v == sq.matchValue)
             v *= rules_->ValueMultiplier;
-        best = std::max(best, v);
-    }
+        best = std::max(best, std::max(v, 0));
+    };
+    if (blankCount_ > 0 && !(admitted & playable_).Empty())
+        consider(tileValue_[0]);
+    for (unsigned char l : distinct_)
+        if (admitted.Has(l))
+            consider(tileValue_[l]);
     return best;
 }
 
 // ScoreMove's sum over the first t empty squares from `pos`, each tile taken
-// at the highest value a rack tile can have there; every term grows with the
-// tile's value, so no move of t tiles scores more. The bound is the highest
-// over the tile counts a move from here may have.
+// at the highest value a rack tile admitted there can have; every term grows
+// with the tile's value, so no move of t tiles scores more. The bound is the
+// highest over the tile counts a move from here may have: a move cannot pass
+// a square that admits no rack tile.
 int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
 {
     const DirInfo& di = Dir(line.Cell(pos), d);
@@ -103,7 +112,9 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
     int main = di.valueBefore, wordFactor = 1, cross = 0, bound = -1;
     for (int t = 1; t <= maxTiles; ++t) {
         const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
-        const int v = BestTileValue(sq);
+        const int v = BestTileValue(line.Cell(pos), d);
+        if (v < 0)
+            break;
         wordFactor *= sq.wordFactor;
         if (sq.crossWords != 0)
             cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
@@ -117,6 +128,7 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
 
 void Engine::CombineCrossSets(int d)
 {
+    combined_.resize(fields_.size() * size_t(dirCount_));
     for (int cell = 0; cell < height_ * width_; ++cell) {
         FieldInfo& f = fields_[cell];
         if (f.letter != 0)
@@ -125,6 +137,7 @@ void Engine::CombineCrossSets(int d)
         for (int d2 = 0; d2 < dirCount_; ++d2)
             if (d2 != d)
                 f.crossSet &= f.directions[d2].crossSet;
+        combined_[size_t(d) * fields_.size() + cell] = f.crossSet;
     }
 }
 
@@ -157,7 +170,7 @@ void Engine::PlanExtension(SquareSearch& s, int firstEmpty, int count) const
     for (int j = 0; j < count; ++j) {
         const int cell = s.line->Cell(p);
         const int after = Dir(cell, s.d).lettersAfter;
-        s.extSet[j] = &fields_[cell].crossSet;
+        s.extSet[j] = &Combined(cell, s.d);
         s.extRun[j] = after ? &lineBuf_[p + 1] : nullptr;
         p += after + 1;
     }
@@ -187,7 +200,7 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
     if (s.runLength < s.minTiles || s.runLength <= 0)
         return 0;
     for (int k = 0; k < s.runLength; ++k)
-        s.runSet[k] = &fields_[line.Cell(pos + k)].crossSet;
+        s.runSet[k] = &Combined(line.Cell(pos + k), d);
     return WalkFree(s, 0, 0);
 }
 
@@ -202,7 +215,7 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
     s.ahead = &lineBuf_[pos + run];
     s.placed = run;
     for (int k = 0; k < run; ++k)
-        s.runSet[k] = &fields_[line.Cell(pos + k)].crossSet;
+        s.runSet[k] = &Combined(line.Cell(pos + k), d);
     const int maxExtra = std::min(TileCount() - run, di.emptyToEnd - run);
     const int lastRunPos = pos + run - 1;
     PlanExtension(s, lastRunPos + Dir(line.Cell(lastRunPos), d).lettersAfter + 1, maxExtra);
