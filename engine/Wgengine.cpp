@@ -457,13 +457,13 @@ void Engine::ComputeSquareScores()
 
 void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row)
 {
-    nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
+    nodes_.push_back(SearchNode{row, 0, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
 }
 
 void Engine::BuildRackTree()
 {
     nodes_.clear();
-    nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0});
+    nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0, 0});
     if (TileCount() != 0)
         BuildTrieNode(0, 0);
 }
@@ -487,7 +487,9 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
                 AddTrieChild(l, r, next.row);
     const uint32_t count = uint32_t(nodes_.size()) - first;
     nodes_[node].firstChild = first;
-    nodes_[node].childCount = uint16_t(count);
+    nodes_[node].childCount = (unsigned char)count;
+    if (count != 0)
+        nodes_[node].height = 1;
     if (depth + 1 >= TileCount())
         return;
     // Every child's row is read below: ask for them all before the first.
@@ -503,6 +505,7 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
         TakeTile(code);
         BuildTrieNode(i, depth + 1);
         PutTile(code);
+        nodes_[node].height = std::max<unsigned char>(nodes_[node].height, nodes_[i].height + 1);
     }
 }
 

@@ -118,7 +118,8 @@ enum { AnchorFree = 0, AnchorYes = 1, AnchorOccupied = 2 };
 struct SearchNode {
     const sc::NodeSeg* row;  // word-tree row after the path; null when no longer word begins with it
     uint32_t firstChild;     // children [firstChild, firstChild + childCount)
-    uint16_t childCount;
+    unsigned char childCount;  // at most every letter by a blank and every distinct letter: below 255
+    unsigned char height;    // depth of the deepest node below it, 0 for a leaf
     unsigned char code;      // letter of the edge into the node; bit 7 when a blank plays it
     unsigned char wordEnd;   // the path spells a word
 };
@@ -236,6 +237,10 @@ private:
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);
+    // How deep below a node on run square k the trie must go for a walk into
+    // it to find anything: a word of at least minTiles tiles, or (walking
+    // through) the last run square, which is never before the minTiles-th.
+    static int UsefulHeight(const SquareSearch& s, int k);
     void PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const;
     // A tile, by the code it lays, leaves or returns to the rack during a walk.
     void TakeTile(unsigned code)

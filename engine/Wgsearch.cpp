@@ -230,6 +230,7 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
     const bool deeper = k + 1 < s.runLength;
+    const int needed = UsefulHeight(s, k);
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
@@ -237,7 +238,7 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
         word_[k] = child.code;
         if ((child.wordEnd) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
-        if (deeper && child.childCount)
+        if (deeper && child.height >= needed)
             found += WalkFree(s, c, k + 1);
     }
     return found;
@@ -253,6 +254,7 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const bool last = k + 1 == s.runLength;
     if (last)
         PrefetchAhead(n, admitted, s.ahead[0]);
+    const int needed = UsefulHeight(s, k);
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
@@ -261,7 +263,7 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         if (!last) {
             if ((child.wordEnd) && k + 1 >= s.minTiles)
                 found += StoreMove(s, k + 1);
-            if (child.childCount) {
+            if (child.height >= needed) {
                 TakeTile(child.code);
                 found += WalkThrough(s, c, k + 1);
                 PutTile(child.code);
@@ -282,6 +284,11 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         }
     }
     return found;
+}
+
+int Engine::UsefulHeight(const SquareSearch& s, int k)
+{
+    return std::max(1, std::min(s.minTiles - 1, s.runLength - 1) - k);
 }
 
 // Asks for the word-tree slots of `letter` that the children of `n` on the
