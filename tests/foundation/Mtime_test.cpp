@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -233,12 +234,28 @@ TEST(MtimeTest, LocalToUtcSummerAndWinter)
 
 TEST(MtimeTest, StopwatchCountsMilliseconds)
 {
+    // Each reading is bracketed by the steady clock, so a loaded machine that
+    // stalls the test only widens the brackets instead of failing it.
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+
+    const auto t0 = steady_clock::now();
     mn::Stopwatch watch;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::int64_t first = watch.Elapsed();
+    std::this_thread::sleep_for(milliseconds(20));
+    const std::int64_t first = watch.Elapsed();
+    const auto t1 = steady_clock::now();
     EXPECT_GE(first, 20);
+    EXPECT_LE(first, duration_cast<milliseconds>(t1 - t0).count());
+
+    // Start again: the count restarts from the new start, not the first one.
+    const auto t2 = steady_clock::now();
     watch.Start();
-    EXPECT_LT(watch.Elapsed(), first);
+    std::this_thread::sleep_for(milliseconds(5));
+    const std::int64_t second = watch.Elapsed();
+    const auto t3 = steady_clock::now();
+    EXPECT_GE(second, 5);
+    EXPECT_LE(second, duration_cast<milliseconds>(t3 - t2).count());
 }
 
 }  // namespace
