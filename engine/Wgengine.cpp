@@ -144,10 +144,12 @@ void SortMoves(MoveLst& moves, size_t keep)
         moves[0] = best->move;
         return;
     }
+    // A lambda rather than the function's address, so that the sort inlines it.
+    const auto before = [](const MoveKey& a, const MoveKey& b) { return KeyBefore(a, b); };
     if (keep < n)
-        std::partial_sort(keys.begin(), keys.begin() + keep, keys.end(), KeyBefore);
+        std::partial_sort(keys.begin(), keys.begin() + keep, keys.end(), before);
     else
-        std::sort(keys.begin(), keys.end(), KeyBefore);
+        std::sort(keys.begin(), keys.end(), before);
     for (size_t i = 0; i < std::min(keep, n); ++i)
         moves[i] = keys[i].move;
 }
