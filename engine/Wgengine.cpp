@@ -214,10 +214,8 @@ void Engine::PrepareRack()
 
     std::memset(letterTotal_, 0, sizeof letterTotal_);
     distinct_.clear();
-    for (int slot = TileCount() - 1; slot >= blankCount_; --slot) {
-        firstSlot_[rack_[slot]] = slot;
+    for (int slot = blankCount_; slot < TileCount(); ++slot)
         ++letterTotal_[rack_[slot]];
-    }
     for (int l = 1; l <= letterCount_; ++l)
         if (letterTotal_[l])
             distinct_.push_back((unsigned char)l);

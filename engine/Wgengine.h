@@ -226,7 +226,6 @@ private:
     // Rack tiles still free during a search: the count of each letter and of blanks.
     unsigned char letterLeft_[128] = {};
     int blanksLeft_ = 0;
-    int firstSlot_[128] = {};  // first slot of each letter in the sorted rack
     unsigned char letterTotal_[128] = {};  // tiles of each letter on the rack
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
 
