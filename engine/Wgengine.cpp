@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "foundation/Mexception.h"
 
@@ -126,6 +127,59 @@ bool KeyBefore(const MoveKey& a, const MoveKey& b)
     return a.seq < b.seq;
 }
 
+// Long lists are sorted by the square part of the key (score, tiles, row,
+// column) with a stable radix sort over five byte digits, then every run of
+// equal square keys by its letters. The keys start in generation order and the
+// radix passes keep it, so the letters sort of a run only has to settle what
+// the letters decide: the result is exactly the comparison sort's.
+constexpr size_t RadixMinimum = 256;
+
+// False, with the keys untouched, when the scores spread over more than 16 bits.
+bool RadixSortKeys(std::vector<MoveKey>& keys)
+{
+    const size_t n = keys.size();
+    uint64_t least = keys[0].hi >> 32;
+    uint64_t most = least;
+    for (const MoveKey& k : keys) {
+        least = std::min(least, k.hi >> 32);
+        most = std::max(most, k.hi >> 32);
+    }
+    if (most - least > 0xFFFF)
+        return false;
+    // Digit i of a key: column, row, tiles, then the two bytes of the score rank.
+    auto square = [least](const MoveKey& k) {
+        return (((k.hi >> 32) - least) << 24) | ((k.hi >> 16 & 0xFF) << 16) | (k.hi & 0xFFFF);
+    };
+    std::vector<MoveKey> other(n);
+    MoveKey* from = keys.data();
+    MoveKey* to = other.data();
+    for (int digit = 0; digit < 5; ++digit) {
+        const int shift = digit * 8;
+        size_t start[257] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++start[(square(from[i]) >> shift & 0xFF) + 1];
+        if (start[(square(from[0]) >> shift & 0xFF) + 1] == n)
+            continue;  // every key has the same digit here
+        for (int b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (size_t i = 0; i < n; ++i)
+            to[start[square(from[i]) >> shift & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data())
+        std::copy(from, from + n, keys.data());
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && keys[j].hi == keys[i].hi)
+            ++j;
+        if (j - i > 1)
+            std::sort(keys.begin() + i, keys.begin() + j,
+                      [](const MoveKey& a, const MoveKey& b) { return KeyBefore(a, b); });
+        i = j;
+    }
+    return true;
+}
+
 // Orders the list by the result order; moves equal in it keep their order.
 // Only the first `keep` entries need to be in place.
 void SortMoves(MoveLst& moves, size_t keep)
@@ -146,9 +200,10 @@ void SortMoves(MoveLst& moves, size_t keep)
     }
     // A lambda rather than the function's address, so that the sort inlines it.
     const auto before = [](const MoveKey& a, const MoveKey& b) { return KeyBefore(a, b); };
-    if (keep < n)
+    const bool sorted = n >= RadixMinimum && RadixSortKeys(keys);
+    if (!sorted && keep < n)
         std::partial_sort(keys.begin(), keys.begin() + keep, keys.end(), before);
-    else
+    else if (!sorted)
         std::sort(keys.begin(), keys.end(), before);
     for (size_t i = 0; i < std::min(keep, n); ++i)
         moves[i] = keys[i].move;
