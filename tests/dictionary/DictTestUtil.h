@@ -15,32 +15,12 @@
 #include "dictionary/Dictmaker.h"
 #include "dictionary/Lang.h"
 #include "foundation/Mfile.h"
+#include "foundation/ScratchDir.h"
 
 namespace dicttest {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        static int serial = 0;
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("lexoran_dict_" + std::to_string(seed()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+// A fresh temporary folder, removed with its files when the test ends.
+using TempDir = ScratchDir;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

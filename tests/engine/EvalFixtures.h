@@ -21,6 +21,7 @@
 #include "rules/Emove.h"
 #include "rules/Rules.h"
 #include "rules/Wgtypes.h"
+#include "foundation/ScratchDir.h"
 
 namespace evaltest {
 
@@ -45,28 +46,23 @@ inline std::vector<unsigned char> Codes(const sc::Language& lang, const std::str
 }
 
 // A word list written to a fresh temporary folder, removed again with it.
+// A word list written to a fresh temporary folder, removed again with it.
 class WordListDir {
 public:
     explicit WordListDir(std::vector<std::string> words)
     {
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() / ("lexoran_eval_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        fs::create_directories(dir_);
         std::ofstream out(List(), std::ios::binary);
         for (const std::string& w : words)
             out << w << "\n";
     }
-    ~WordListDir() { fs::remove_all(dir_); }
-    WordListDir(const WordListDir&) = delete;
-    WordListDir& operator=(const WordListDir&) = delete;
 
-    std::string List() const { return (dir_ / "words.txt").string(); }
-    std::string File(const char* name) const { return (dir_ / name).string(); }
+    std::string List() const { return dir_.File("words.txt"); }
+    std::string File(const char* name) const { return dir_.File(name); }
 
 private:
-    fs::path dir_;
+    ScratchDir dir_;
 };
 
 // A main dictionary over a word list, built by the program's own builder.

@@ -20,32 +20,12 @@
 #include "engine/Wgame.h"
 #include "engine/Wgplayer.h"
 #include "rules/Rules.h"
+#include "foundation/ScratchDir.h"
 
 namespace playtest {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        static int serial = 0;
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("lexoran_play_" + std::to_string(seed()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+// A fresh temporary folder, removed with its files when the test ends.
+using TempDir = ScratchDir;
 
 // Words with a vowel in every two letters: all two-letter words holding a
 // vowel, consonant-vowel-consonant and vowel-consonant-vowel words,

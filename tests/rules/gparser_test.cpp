@@ -11,6 +11,7 @@
 #include "tests/foundation/LoopbackServer.h"
 #include "tests/rules/RandomGame.h"
 #include "tests/rules/RecordTestSupport.h"
+#include "foundation/ScratchDir.h"
 
 using lxtest::M;
 using lxtest::OtherMove;
@@ -120,21 +121,8 @@ std::string ReadFailure(const wg::Rules* rules, const std::string& text)
     return "no failure";
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        path_ = std::filesystem::temp_directory_path() /
-                ("lexoran_gparser_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
+// A fresh temporary folder, removed with its files when the test ends.
+using TempDir = ScratchDir;
 
 std::string ReadBytes(const std::string& path)
 {

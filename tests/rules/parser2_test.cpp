@@ -19,6 +19,7 @@
 #include "tests/rules/ImportTestSupport.h"
 #include "tests/rules/RandomGame.h"
 #include "tests/rules/RecordTestSupport.h"
+#include "foundation/ScratchDir.h"
 
 namespace {
 
@@ -118,26 +119,16 @@ std::string ImportError(const std::string& text)
     return "(no error)";
 }
 
+// A fresh temporary folder for the imported files.
 class TempFolder {
 public:
-    TempFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("lexoran_parser2_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-
     mn::mstring Write(const std::string& name, const std::string& bytes) const
     {
-        const std::string file = (path_ / name).string();
-        std::ofstream(file, std::ios::binary) << bytes;
-        return M(file);
+        return M(dir_.Write(name, bytes));
     }
 
 private:
-    std::filesystem::path path_;
+    ScratchDir dir_;
 };
 
 TEST(Parser2Layout, HandWrittenRecordReadsAsPlainText)
