@@ -89,8 +89,8 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
 
 namespace {
 
-// Sort record of one move: the result order packed into two words, then the
-// letters beyond the eighth and the generation index.
+// Comparison record of one move: the result order packed into two words, then
+// the letters beyond the eighth and the generation index.
 struct MoveKey {
     uint64_t hi;  // score descending, then tiles, row, column ascending
     uint64_t lo;  // the first eight letters, big-endian
@@ -127,58 +127,133 @@ bool KeyBefore(const MoveKey& a, const MoveKey& b)
     return a.seq < b.seq;
 }
 
-// Long lists are sorted by the square part of the key (score, tiles, row,
-// column) with a stable radix sort over five byte digits, then every run of
-// equal square keys by its letters. The keys start in generation order and the
-// radix passes keep it, so the letters sort of a run only has to settle what
-// the letters decide: the result is exactly the comparison sort's.
-constexpr size_t RadixMinimum = 256;
+// The sort of a whole list works on one 64-bit word per move: the square part
+// of the result order (score descending, then tiles, row, column), each field
+// in the bits its range in this list needs, above the generation index. Moves
+// with equal square parts are then ordered by their letters, and moves equal
+// in those too by the index, which keeps them in generation order.
+class ListSorter {
+public:
+    explicit ListSorter(const MoveLst& moves) : moves_(moves) {}
 
-// False, with the keys untouched, when the scores spread over more than 16 bits.
-bool RadixSortKeys(std::vector<MoveKey>& keys)
-{
-    const size_t n = keys.size();
-    uint64_t least = keys[0].hi >> 32;
-    uint64_t most = least;
-    for (const MoveKey& k : keys) {
-        least = std::min(least, k.hi >> 32);
-        most = std::max(most, k.hi >> 32);
+    // False when the fields of this list do not fit in one word.
+    bool MakeKeys(std::vector<uint64_t>& keys)
+    {
+        const size_t n = moves_.size();
+        int32_t least = moves_[0]->Score(), most = least;
+        unsigned count = 0, row = 0, col = 0;
+        for (const EMove* m : moves_) {
+            least = std::min(least, m->Score());
+            most = std::max(most, m->Score());
+            count = std::max<unsigned>(count, m->count);
+            row = std::max<unsigned>(row, m->row);
+            col = std::max<unsigned>(col, m->col);
+        }
+        const int rankBits = BitWidth(uint64_t(int64_t(most) - least));
+        const int countBits = BitWidth(count), rowBits = BitWidth(row), colBits = BitWidth(col);
+        indexBits_ = BitWidth(n - 1);
+        squareBits_ = rankBits + countBits + rowBits + colBits;
+        if (squareBits_ + indexBits_ > 64)
+            return false;
+        keys.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const EMove& m = *moves_[i];
+            uint64_t k = uint64_t(int64_t(most) - m.Score());
+            k = (k << countBits) | m.count;
+            k = (k << rowBits) | m.row;
+            k = (k << colBits) | m.col;
+            keys[i] = (k << indexBits_) | i;
+        }
+        return true;
     }
-    if (most - least > 0xFFFF)
-        return false;
-    // Digit i of a key: column, row, tiles, then the two bytes of the score rank.
-    auto square = [least](const MoveKey& k) {
-        return (((k.hi >> 32) - least) << 24) | ((k.hi >> 16 & 0xFF) << 16) | (k.hi & 0xFFFF);
-    };
-    std::vector<MoveKey> other(n);
-    MoveKey* from = keys.data();
-    MoveKey* to = other.data();
-    for (int digit = 0; digit < 5; ++digit) {
-        const int shift = digit * 8;
-        size_t start[257] = {};
-        for (size_t i = 0; i < n; ++i)
-            ++start[(square(from[i]) >> shift & 0xFF) + 1];
-        if (start[(square(from[0]) >> shift & 0xFF) + 1] == n)
-            continue;  // every key has the same digit here
-        for (int b = 0; b < 256; ++b)
-            start[b + 1] += start[b];
-        for (size_t i = 0; i < n; ++i)
-            to[start[square(from[i]) >> shift & 0xFF]++] = from[i];
-        std::swap(from, to);
+
+    // The result order of two keys.
+    auto Before() const
+    {
+        return [this](uint64_t a, uint64_t b) {
+            if ((a >> indexBits_) != (b >> indexBits_))
+                return a < b;
+            const uint64_t mask = (uint64_t(1) << indexBits_) - 1;
+            const EMove& x = *moves_[a & mask];
+            const int c = std::memcmp(x.Letters(), moves_[b & mask]->Letters(), x.count);  // equal counts
+            return c != 0 ? c < 0 : a < b;
+        };
     }
-    if (from != keys.data())
-        std::copy(from, from + n, keys.data());
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        while (j < n && keys[j].hi == keys[i].hi)
-            ++j;
-        if (j - i > 1)
-            std::sort(keys.begin() + i, keys.begin() + j,
-                      [](const MoveKey& a, const MoveKey& b) { return KeyBefore(a, b); });
-        i = j;
+
+    // Sorts the keys by their square parts, keeping the index order among
+    // equal ones, then each run of equal square parts by the letters.
+    void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) const
+    {
+        const size_t n = keys.size();
+        scratch.resize(n);
+        uint64_t* from = keys.data();
+        uint64_t* to = scratch.data();
+        const int passes = (squareBits_ + 10) / 11;
+        const int width = passes == 0 ? 0 : (squareBits_ + passes - 1) / passes;
+        const uint64_t digitMask = (uint64_t(1) << width) - 1;
+        std::vector<size_t>& start = start_;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int shift = indexBits_ + pass * width;
+            start.assign(size_t(digitMask) + 2, 0);
+            for (size_t i = 0; i < n; ++i)
+                ++start[(from[i] >> shift & digitMask) + 1];
+            if (start[(from[0] >> shift & digitMask) + 1] == n)
+                continue;  // every key has the same digit here
+            for (size_t b = 0; b <= digitMask; ++b)
+                start[b + 1] += start[b];
+            for (size_t i = 0; i < n; ++i)
+                to[start[from[i] >> shift & digitMask]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != keys.data())
+            std::copy(from, from + n, keys.data());
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && (keys[j] >> indexBits_) == (keys[i] >> indexBits_))
+                ++j;
+            if (j - i > 1)
+                SortRun(&keys[i], j - i);
+            i = j;
+        }
     }
-    return true;
-}
+
+    // Orders keys with equal square parts, hence equal tile counts, by the
+    // letters: up to eight of them compare as one big-endian word.
+    void SortRun(uint64_t* run, size_t length) const
+    {
+        const unsigned count = MoveOf(run[0])->count;
+        if (count > 8) {
+            std::sort(run, run + length, Before());
+            return;
+        }
+        std::vector<std::pair<uint64_t, uint64_t>>& byLetters = runScratch_;
+        byLetters.resize(length);
+        for (size_t k = 0; k < length; ++k) {
+            const unsigned char* letters = MoveOf(run[k])->Letters();
+            uint64_t word = 0;
+            for (unsigned i = 0; i < count; ++i)
+                word = (word << 8) | letters[i];
+            byLetters[k] = {word, run[k]};
+        }
+        std::sort(byLetters.begin(), byLetters.end());
+        for (size_t k = 0; k < length; ++k)
+            run[k] = byLetters[k].second;
+    }
+
+    const EMove* MoveOf(uint64_t key) const { return moves_[key & ((uint64_t(1) << indexBits_) - 1)]; }
+
+private:
+    static int BitWidth(uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
+
+    const MoveLst& moves_;
+    int indexBits_ = 0;
+    int squareBits_ = 0;
+    mutable std::vector<size_t> start_;
+    mutable std::vector<std::pair<uint64_t, uint64_t>> runScratch_;
+};
+
+// Long lists are sorted by radix; below this a comparison sort is faster.
+constexpr size_t RadixMinimum = 256;
 
 // Orders the list by the result order; moves equal in it keep their order.
 // Only the first `keep` entries need to be in place.
@@ -187,26 +262,36 @@ void SortMoves(MoveLst& moves, size_t keep)
     const size_t n = moves.size();
     if (n < 2)
         return;
-    std::vector<MoveKey> keys(n);
-    for (size_t i = 0; i < n; ++i)
-        keys[i] = MakeKey(moves[i], uint32_t(i));
     if (keep == 1) {
-        const MoveKey* best = &keys[0];
+        MoveKey best = MakeKey(moves[0], 0);
         for (size_t i = 1; i < n; ++i)
-            if (KeyBefore(keys[i], *best))
-                best = &keys[i];
-        moves[0] = best->move;
+            if (const MoveKey k = MakeKey(moves[i], uint32_t(i)); KeyBefore(k, best))
+                best = k;
+        moves[0] = best.move;
         return;
     }
-    // A lambda rather than the function's address, so that the sort inlines it.
-    const auto before = [](const MoveKey& a, const MoveKey& b) { return KeyBefore(a, b); };
-    const bool sorted = n >= RadixMinimum && RadixSortKeys(keys);
-    if (!sorted && keep < n)
-        std::partial_sort(keys.begin(), keys.begin() + keep, keys.end(), before);
-    else if (!sorted)
-        std::sort(keys.begin(), keys.end(), before);
-    for (size_t i = 0; i < std::min(keep, n); ++i)
-        moves[i] = keys[i].move;
+    thread_local std::vector<uint64_t> keys, scratch;
+    thread_local MoveLst unsorted;
+    unsorted = moves;
+    ListSorter sorter(unsorted);
+    if (!sorter.MakeKeys(keys)) {
+        // Fields too wide for one word (a list of millions of moves, scores far apart).
+        std::vector<MoveKey> wide(n);
+        for (size_t i = 0; i < n; ++i)
+            wide[i] = MakeKey(moves[i], uint32_t(i));
+        std::stable_sort(wide.begin(), wide.end(), [](const MoveKey& a, const MoveKey& b) { return KeyBefore(a, b); });
+        for (size_t i = 0; i < keep; ++i)
+            moves[i] = wide[i].move;
+        return;
+    }
+    if (n >= RadixMinimum)
+        sorter.RadixSort(keys, scratch);
+    else if (keep < n)
+        std::partial_sort(keys.begin(), keys.begin() + keep, keys.end(), sorter.Before());
+    else
+        std::sort(keys.begin(), keys.end(), sorter.Before());
+    for (size_t i = 0; i < keep; ++i)
+        moves[i] = sorter.MoveOf(keys[i]);
 }
 
 }  // namespace

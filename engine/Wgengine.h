@@ -15,6 +15,9 @@
 
 #include <cstdint>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "dictionary/Dict.h"
@@ -57,6 +60,26 @@ public:
         return r &= o;
     }
     void Remove(unsigned letter) { bits_[letter >> 6] &= ~(uint64_t(1) << (letter & 63)); }
+    // The letters a word-tree row has a slot for that is not 0: those a word
+    // goes on with there. Found four slots at a time where the processor can.
+    static LetterSet OfRow(const sc::NodeSeg* row, int letterCount)
+    {
+        uint64_t slots[2] = {0, 0};  // bit i for slot i, letter i + 1
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= letterCount; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128()))));
+            slots[i >> 6] |= uint64_t(~zero & 0xFu) << (i & 63);  // i is a multiple of 4: no word is straddled
+        }
+#endif
+        for (; i < letterCount; ++i)
+            slots[i >> 6] |= uint64_t(row[i] != 0) << (i & 63);
+        LetterSet set;
+        set.bits_[0] = slots[0] << 1;
+        set.bits_[1] = (slots[1] << 1) | (slots[0] >> 63);
+        return set;
+    }
     // Calls f(letter) for each letter of the set, ascending.
     template <class F>
     void ForEach(F f) const

@@ -317,7 +317,12 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
     int count = 0;
     const unsigned char* run = s.extRun[j];
     const unsigned ahead = run ? run[0] - 1u : 0u;
-    (*s.extSet[j] & Layable()).ForEach([&](unsigned letter) {
+    LetterSet letters = *s.extSet[j] & Layable();
+    // A blank makes nearly every letter layable, of which the row continues
+    // with few: only those are tried.
+    if (blanksLeft_ > 0)
+        letters &= LetterSet::OfRow(cursor.row, letterCount_);
+    letters.ForEach([&](unsigned letter) {
         const sc::NodeSeg slot = cursor.row[letter - 1];
         if (slot == 0)
             return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -167,6 +168,55 @@ TEST(EngineReference, MovesAndScoresEqualBruteForceOnSeededPositions)
     }
     EXPECT_EQ(positions, 1000);
     EXPECT_GT(withMoves, 700);  // the positions are not trivially empty
+}
+
+// The sorted list against a plain stable sort of the unsorted search result,
+// on positions from short lists of a few moves to long ones of thousands (the
+// long ones take the radix path); keeping the first few gives its head.
+TEST(EngineReference, SortedListEqualsStableSortOfTheSearch)
+{
+    const auto before = [](const wg::EMove* a, const wg::EMove* b) {
+        if (a->Score() != b->Score())
+            return a->Score() > b->Score();
+        if (a->count != b->count)
+            return a->count < b->count;
+        if (a->row != b->row)
+            return a->row < b->row;
+        if (a->col != b->col)
+            return a->col < b->col;
+        return std::memcmp(a->Letters(), b->Letters(), a->count) < 0;
+    };
+    std::mt19937 rng(1214);
+    wg::MoveLst sorted, unsorted, head;
+    mn::mrepv sortedStore, unsortedStore, headStore;
+    size_t longest = 0, radixLists = 0;
+    for (int listNo = 0; listNo < 4; ++listNo) {
+        const TestDict td(SixLetters(), RandomWords(rng, 150 + 100 * listNo));
+        wg::Rules rules = MakeRules(9, 9, 7, {0, 1, 2, 3, 1, 2, 3});
+        wg::Status pos;
+        pos.Init(rules);
+        for (int i = 0; i < 30; ++i) {
+            FillRack(rng, rules, pos, i % 3);
+            const unsigned n = wg::Engine::FindMoves(td.dict, rules, pos, sorted, sortedStore, 0);
+            wg::Engine engine;
+            engine.Search(td.dict, rules, pos, unsorted, unsortedStore, 100);
+            ASSERT_EQ(n, unsorted.size());
+            std::stable_sort(unsorted.begin(), unsorted.end(), before);
+            for (unsigned k = 0; k < n; ++k)
+                ASSERT_EQ(0, std::memcmp(sorted[k], unsorted[k], unsorted[k]->Size())) << "move " << k << " of " << n;
+            const unsigned keep = 1 + unsigned(rng() % 40);
+            const unsigned kept = wg::Engine::FindMoves(td.dict, rules, pos, head, headStore, keep);
+            ASSERT_EQ(kept, std::min(keep, n));
+            for (unsigned k = 0; k < kept; ++k)
+                ASSERT_EQ(0, std::memcmp(head[k], unsorted[k], unsorted[k]->Size())) << "kept move " << k;
+            longest = std::max<size_t>(longest, n);
+            radixLists += n >= 256;
+            if (n != 0)
+                PlaceMove(*sorted[rng() % n], pos);
+        }
+    }
+    EXPECT_GT(longest, 2000u);
+    EXPECT_GT(radixLists, 20u);
 }
 
 // ---------------------------------------------------------------- edge cases
