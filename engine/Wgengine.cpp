@@ -83,7 +83,6 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     PrepareBoard();
     BuildRackTree();
     const int found = stageLimit >= 1 ? GenerateMoves() : 0;
-    nodes_.clear();
     return found;
 }
 
@@ -595,17 +594,24 @@ void Engine::ComputeSquareScores()
 
 // ---------------------------------------------------------------- rack trie
 
-void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row)
+void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int depth)
 {
-    nodes_.push_back(SearchNode{row, 0, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
+    nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
+    trieDepth_.push_back((unsigned char)depth);
+    reach_.push_back(0);  // the node's own letters, set if it is built further
 }
 
 void Engine::BuildRackTree()
 {
     nodes_.clear();
-    nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0, 0});
+    trieDepth_.clear();
+    reach_.clear();
+    nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0});
+    trieDepth_.push_back(0);
+    reach_.push_back(0);
     if (TileCount() != 0)
         BuildTrieNode(0, 0);
+    ComputeTrieReach();
 }
 
 // The children of one node are every tile still free that continues the path
@@ -613,23 +619,26 @@ void Engine::BuildRackTree()
 // letter once. They are appended together, so a node's children are contiguous.
 void Engine::BuildTrieNode(uint32_t node, int depth)
 {
-    sc::SearchStatus cursor;
-    cursor.row = nodes_[node].row;
-    sc::SearchStatus next;
+    const sc::NodeSeg* row = nodes_[node].row;
+    const LetterSet next = LetterSet::OfRow(row, letterCount_);
+    reach_[node] = next.Low();
     const uint32_t first = uint32_t(nodes_.size());
+    const auto add = [&](unsigned letter, unsigned code) {
+        const sc::NodeSeg slot = row[letter - 1];
+        const sc::NodeSeg* child = sc::ChildRow(row, slot);
+        AddTrieChild(code, int((slot & 1u) | (child != nullptr ? sc::StepPrefix : 0u)), child, depth + 1);
+    };
     if (blanksLeft_ > 0)
-        for (int l = 1; l <= maxLetter_; ++l)
-            if (const int r = sc::StepFrom(l, cursor, next))
-                AddTrieChild(unsigned(l) | 0x80, r, next.row);
+        next.ForEach([&](unsigned l) {
+            if (int(l) <= maxLetter_)
+                add(l, l | 0x80);
+        });
     for (unsigned char l : distinct_)
-        if (letterLeft_[l] != 0)
-            if (const int r = sc::StepFrom(l, cursor, next))
-                AddTrieChild(l, r, next.row);
+        if (letterLeft_[l] != 0 && next.Has(l))
+            add(l, l);
     const uint32_t count = uint32_t(nodes_.size()) - first;
     nodes_[node].firstChild = first;
     nodes_[node].childCount = (unsigned char)count;
-    if (count != 0)
-        nodes_[node].height = 1;
     if (depth + 1 >= TileCount())
         return;
     // Every child's row is read below: ask for them all before the first.
@@ -645,7 +654,42 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
         TakeTile(code);
         BuildTrieNode(i, depth + 1);
         PutTile(code);
-        nodes_[node].height = std::max<unsigned char>(nodes_[node].height, nodes_[i].height + 1);
+    }
+}
+
+// Fills reach and ends from the leaves up: a node's children come after it.
+// A node with a row that was not built further (the last tile of the rack)
+// may be followed by any letter.
+void Engine::ComputeTrieReach()
+{
+    const uint32_t count = uint32_t(nodes_.size());
+    reachKnown_ = letterCount_ < 64;
+    reachFirst_.resize(size_t(count) + 1);
+    uint32_t total = 0;
+    for (uint32_t n = 0; n < count; ++n) {
+        reachFirst_[n] = total;
+        total += uint32_t(TileCount() - trieDepth_[n] + 1);
+    }
+    reachFirst_[count] = total;
+    // reach_ holds each node's own letters (distance 1) in node order; spread
+    // them to their entries, from the last node back so that none is
+    // overwritten before it is moved.
+    const std::vector<uint64_t> own(reach_.begin(), reach_.end());
+    reach_.assign(total, 0);
+    ends_.assign(count, 0);
+    for (uint32_t n = count; n-- > 0;) {
+        const SearchNode& node = nodes_[n];
+        uint64_t* r = &reach_[reachFirst_[n]];
+        r[0] = node.row == nullptr ? 0 : own[n] != 0 ? own[n] : ~uint64_t(0);
+        uint32_t ends = node.wordEnd;
+        const int far = int(reachFirst_[n + 1] - reachFirst_[n]);
+        for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
+            ends |= ends_[c] << 1;
+            const uint64_t* below = &reach_[reachFirst_[c]];
+            for (int t = 1; t < far; ++t)
+                r[t] |= below[t - 1];
+        }
+        ends_[n] = ends;
     }
 }
 

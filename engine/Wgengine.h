@@ -47,6 +47,7 @@ public:
     void Add(unsigned letter) { bits_[letter >> 6] |= uint64_t(1) << (letter & 63); }
     bool Has(unsigned letter) const { return (bits_[letter >> 6] >> (letter & 63)) & 1; }
     bool Empty() const { return (bits_[0] | bits_[1]) == 0; }
+    uint64_t Low() const { return bits_[0]; }  // letters 1..63
     LetterSet& operator&=(const LetterSet& o)
     {
         bits_[0] &= o.bits_[0];
@@ -142,7 +143,6 @@ struct SearchNode {
     const sc::NodeSeg* row;  // word-tree row after the path; null when no longer word begins with it
     uint32_t firstChild;     // children [firstChild, firstChild + childCount)
     unsigned char childCount;  // at most every letter by a blank and every distinct letter: below 255
-    unsigned char height;    // depth of the deepest node below it, 0 for a leaf
     unsigned char code;      // letter of the edge into the node; bit 7 when a blank plays it
     unsigned char wordEnd;   // the path spells a word
 };
@@ -253,16 +253,37 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
 
     void BuildTrieNode(uint32_t node, int depth);
-    void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row);
+    void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int depth);
+    void ComputeTrieReach();
+
+    // What lies below each trie node, for cutting walks that cannot lead to a
+    // move. A walk through to letters ahead needs the letter after its last
+    // tile; a walk that stays on the empty squares needs a word to end.
+    //   reach: for t = 1 .. TileCount - depth + 1, the letters that can come
+    //          t steps below the node when the first t - 1 are rack tiles of
+    //          the trie (bit L for letter L); every letter where unknown
+    //   ends:  bit t when a trie path t steps below the node spells a word
+    std::vector<unsigned char> trieDepth_;
+    std::vector<uint64_t> reach_;
+    std::vector<uint32_t> reachFirst_;  // per node, its distance-1 entry in reach_; one more at the end
+    std::vector<uint32_t> ends_;
+    bool reachKnown_ = false;  // letters beyond 63 are not tracked: no walk is cut for them
+    // Whether `letter` can come t steps below the node (true where unknown).
+    bool Reaches(uint32_t node, int t, unsigned letter) const
+    {
+        const uint32_t at = reachFirst_[node] + uint32_t(t) - 1;
+        return !reachKnown_ || at >= reachFirst_[node + 1] || (reach_[at] >> letter & 1);
+    }
+    // Whether a trie path from t = lo to hi steps below the node spells a word.
+    bool EndsWithin(uint32_t node, int lo, int hi) const
+    {
+        return hi >= lo && ((ends_[node] >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
+    }
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);
-    // How deep below a node on run square k the trie must go for a walk into
-    // it to find anything: a word of at least minTiles tiles, or (walking
-    // through) the last run square, which is never before the minTiles-th.
-    static int UsefulHeight(const SquareSearch& s, int k);
     void PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const;
     // A tile, by the code it lays, leaves or returns to the rack during a walk.
     void TakeTile(unsigned code)

@@ -229,8 +229,8 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
     int found = 0;
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
-    const bool deeper = k + 1 < s.runLength;
-    const int needed = UsefulHeight(s, k);
+    // Below a child, words of at least minTiles tiles that end on the run.
+    const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 1;
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
@@ -238,7 +238,7 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
         word_[k] = child.code;
         if ((child.wordEnd) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
-        if (deeper && child.height >= needed)
+        if (EndsWithin(c, nearest, farthest))
             found += WalkFree(s, c, k + 1);
     }
     return found;
@@ -252,9 +252,13 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
     const bool last = k + 1 == s.runLength;
+    const unsigned ahead = s.ahead[0];
     if (last)
-        PrefetchAhead(n, admitted, s.ahead[0]);
-    const int needed = UsefulHeight(s, k);
+        PrefetchAhead(n, admitted, ahead);
+    // Below a child: words of at least minTiles tiles that end before the
+    // last run square, and the letter ahead right after the last run square.
+    const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 2;
+    const int toAhead = s.runLength - k;
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
@@ -263,14 +267,14 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         if (!last) {
             if ((child.wordEnd) && k + 1 >= s.minTiles)
                 found += StoreMove(s, k + 1);
-            if (child.height >= needed) {
+            if (EndsWithin(c, nearest, farthest) || Reaches(c, toAhead, ahead)) {
                 TakeTile(child.code);
                 found += WalkThrough(s, c, k + 1);
                 PutTile(child.code);
             }
             continue;
         }
-        if (child.row == nullptr)
+        if (child.row == nullptr || !Reaches(c, 1, ahead))
             continue;
         sc::SearchStatus cursor;
         cursor.row = child.row;
@@ -286,18 +290,13 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     return found;
 }
 
-int Engine::UsefulHeight(const SquareSearch& s, int k)
-{
-    return std::max(1, std::min(s.minTiles - 1, s.runLength - 1) - k);
-}
-
 // Asks for the word-tree slots of `letter` that the children of `n` on the
 // last run square will read, so that the reads overlap.
 void Engine::PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const
 {
     for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
         const SearchNode& child = nodes_[c];
-        if (child.row != nullptr && admitted.Has(child.code & 0x7F))
+        if (child.row != nullptr && admitted.Has(child.code & 0x7F) && Reaches(c, 1, letter))
             __builtin_prefetch(child.row + letter - 1);
     }
 }
