@@ -5,6 +5,7 @@
 #include "engine/Wgengine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -187,8 +188,17 @@ public:
         scratch.resize(n);
         uint64_t* from = keys.data();
         uint64_t* to = scratch.data();
-        const int passes = (squareBits_ + 10) / 11;
-        const int width = passes == 0 ? 0 : (squareBits_ + passes - 1) / passes;
+        // Digits of 4 to 11 bits: each pass costs its buckets twice and the keys twice.
+        int passes = 0, width = 0;
+        size_t cost = SIZE_MAX;
+        for (int w = 4; w <= 11 && squareBits_ != 0; ++w) {
+            const int p = (squareBits_ + w - 1) / w;
+            if (const size_t c = size_t(p) * ((size_t(2) << w) + 2 * n); c < cost) {
+                cost = c;
+                passes = p;
+                width = (squareBits_ + p - 1) / p;
+            }
+        }
         const uint64_t digitMask = (uint64_t(1) << width) - 1;
         std::vector<size_t>& start = start_;
         for (int pass = 0; pass < passes; ++pass) {
@@ -295,10 +305,20 @@ void SortMoves(MoveLst& moves, size_t keep)
 
 }  // namespace
 
+// A search rebuilds every working record of the engine, sized by the board
+// and the rack; each thread keeps one engine for FindMoves and FindBestMove so
+// that the records keep their memory from one search to the next.
+Engine& Engine::ThreadEngine(bool bestOnly)
+{
+    thread_local Engine engine;
+    engine.keepBestOnly_ = bestOnly;
+    return engine;
+}
+
 unsigned Engine::FindMoves(const sc::Dictionary& dict, const Rules& rules, const Status& pos, MoveLst& moves,
                            mn::mrepv& store, unsigned count)
 {
-    Engine engine;
+    Engine& engine = ThreadEngine(false);
     engine.Search(dict, rules, pos, moves, store, 100);
     const size_t keep = count == 0 ? moves.size() : std::min<size_t>(count, moves.size());
     SortMoves(moves, keep);
@@ -310,8 +330,7 @@ unsigned Engine::FindMoves(const sc::Dictionary& dict, const Rules& rules, const
 // others: each move found is compared with the best so far.
 EMovePtr Engine::FindBestMove(const sc::Dictionary& dict, const Rules& rules, const Status& pos)
 {
-    Engine engine;
-    engine.keepBestOnly_ = true;
+    Engine& engine = ThreadEngine(true);
     MoveLst moves;
     mn::mrepv store;  // stays empty: no move is stored
     engine.Search(dict, rules, pos, moves, store, 100);
@@ -407,6 +426,16 @@ void Engine::BuildFieldGrid()
 // the board edge, then the line is walked forward.
 void Engine::ComputeLines()
 {
+    // The lines depend on the board's size and the directions only: an
+    // engine searching position after position of one game keeps them.
+    std::vector<int> shape{height_, width_};
+    for (int d = 0; d < dirCount_; ++d) {
+        shape.push_back(rules_->Directions[d].row);
+        shape.push_back(rules_->Directions[d].col);
+    }
+    if (shape == linesShape_)
+        return;
+    linesShape_.swap(shape);
     lines_.assign(dirCount_, {});
     std::vector<char> seen(size_t(height_) * width_);
     for (int d = 0; d < dirCount_; ++d) {
@@ -598,17 +627,17 @@ void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int 
 {
     nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
     trieDepth_.push_back((unsigned char)depth);
-    reach_.push_back(0);  // the node's own letters, set if it is built further
+    trieOwn_.push_back(0);  // set if the node is built further
 }
 
 void Engine::BuildRackTree()
 {
     nodes_.clear();
     trieDepth_.clear();
-    reach_.clear();
+    trieOwn_.clear();
     nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0});
     trieDepth_.push_back(0);
-    reach_.push_back(0);
+    trieOwn_.push_back(0);
     if (TileCount() != 0)
         BuildTrieNode(0, 0);
     ComputeTrieReach();
@@ -621,7 +650,7 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
 {
     const sc::NodeSeg* row = nodes_[node].row;
     const LetterSet next = LetterSet::OfRow(row, letterCount_);
-    reach_[node] = next.Low();
+    trieOwn_[node] = next.Low();
     const uint32_t first = uint32_t(nodes_.size());
     const auto add = [&](unsigned letter, unsigned code) {
         const sc::NodeSeg slot = row[letter - 1];
@@ -671,10 +700,7 @@ void Engine::ComputeTrieReach()
         total += uint32_t(TileCount() - trieDepth_[n] + 1);
     }
     reachFirst_[count] = total;
-    // reach_ holds each node's own letters (distance 1) in node order; spread
-    // them to their entries, from the last node back so that none is
-    // overwritten before it is moved.
-    const std::vector<uint64_t> own(reach_.begin(), reach_.end());
+    const std::vector<uint64_t>& own = trieOwn_;
     reach_.assign(total, 0);
     ends_.assign(count, 0);
     for (uint32_t n = count; n-- > 0;) {

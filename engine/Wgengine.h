@@ -225,6 +225,7 @@ protected:
     std::vector<LetterSet> combined_;
     const LetterSet& Combined(int cell, int d) const { return combined_[size_t(d) * fields_.size() + cell]; }
     std::vector<std::vector<BoardLine>> lines_;  // per direction, every line from its start
+    std::vector<int> linesShape_;  // height, width and directions the lines were made for
     const sc::Dictionary* dict_ = nullptr;
     const Rules* rules_ = nullptr;
     const Status* pos_ = nullptr;
@@ -246,6 +247,9 @@ protected:
 private:
     struct SquareSearch;
 
+    // This thread's engine for FindMoves (bestOnly false) and FindBestMove.
+    static Engine& ThreadEngine(bool bestOnly);
+
     // Rack tiles still free during a search: the count of each letter and of blanks.
     unsigned char letterLeft_[128] = {};
     int blanksLeft_ = 0;
@@ -264,6 +268,7 @@ private:
     //          the trie (bit L for letter L); every letter where unknown
     //   ends:  bit t when a trie path t steps below the node spells a word
     std::vector<unsigned char> trieDepth_;
+    std::vector<uint64_t> trieOwn_;  // while the trie is built: each built node's row letters
     std::vector<uint64_t> reach_;
     std::vector<uint32_t> reachFirst_;  // per node, its distance-1 entry in reach_; one more at the end
     std::vector<uint32_t> ends_;
