@@ -13,6 +13,7 @@
 // once per direction. Moves are packed records (rules/Emove.h) in the caller's
 // store; the caller's list holds pointers to them.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #if defined(__SSE2__)
@@ -202,7 +203,6 @@ protected:
     int SearchPrefix(int cell, int d, const BoardLine& line, int pos);
     int SearchFree(int cell, int d, const BoardLine& line, int pos);
     int SearchThrough(int cell, int d, const BoardLine& line, int pos);
-    int ScoreMove(int d, const BoardLine& line, int pos, const unsigned char* letters, int n) const;
     void AddMove(const EMove* move) { moves_->push_back(move); }
 
     // Steps a zero-terminated run of letters from the cursor: the flags of the
@@ -313,6 +313,28 @@ private:
     // Scratch of the current line and square, sized once per search.
     std::vector<unsigned char> lineBuf_;
     unsigned char word_[256];  // letters of the move being built
+
+    // A move's score is summed tile by tile; the sums after each tile of
+    // word_ are kept, so that a move sharing its first tiles with the last
+    // one scored adds up only the tiles after them.
+    struct ScoreSums {
+        int main;        // the main word's letters, word squares not applied
+        int wordFactor;  // the main word's word squares
+        int cross;       // the cross words, scored whole
+    };
+    ScoreSums sums_[257];
+    int scored_ = 0;  // sums_[1 .. scored_] hold for the tiles in word_
+    void StartScoring(const DirInfo& first)
+    {
+        sums_[0] = ScoreSums{first.valueBefore, 1, 0};
+        scored_ = 0;
+    }
+    void SetTile(int t, unsigned code)
+    {
+        word_[t] = (unsigned char)code;
+        scored_ = std::min(scored_, t);
+    }
+    int Score(const SquareSearch& s, int n);
 
     // FindBestMove keeps only the best move found so far, in the result
     // order, instead of storing every move and sorting them.

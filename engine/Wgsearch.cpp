@@ -30,6 +30,7 @@ struct Engine::SquareSearch {
     int placed;     // tiles laid before the first extension square
     int extCount;   // extension squares usable
     const LetterSet* runSet[256];
+    const SquareScore* tileSquare[256];  // the square of each tile, by its place in the move
     const LetterSet* extSet[256];
     const unsigned char* extRun[256];  // letters after extension square j, or null
 };
@@ -98,7 +99,7 @@ int Engine::BestTileValue(int cell, int d) const
     return best;
 }
 
-// ScoreMove's sum over the first t empty squares from `pos`, each tile taken
+// The score's sum over the first t empty squares from `pos`, each tile taken
 // at the highest value a rack tile admitted there can have; every term grows
 // with the tile's value, so no move of t tiles scores more. The bound is the
 // highest over the tile counts a move from here may have: a move cannot pass
@@ -171,6 +172,7 @@ void Engine::PlanExtension(SquareSearch& s, int firstEmpty, int count) const
         const int cell = s.line->Cell(p);
         const int after = Dir(cell, s.d).lettersAfter;
         s.extSet[j] = &Combined(cell, s.d);
+        s.tileSquare[s.placed + j] = &squareScores_[size_t(cell) * dirCount_ + s.d];
         s.extRun[j] = after ? &lineBuf_[p + 1] : nullptr;
         p += after + 1;
     }
@@ -187,6 +189,7 @@ int Engine::SearchPrefix(int cell, int d, const BoardLine& line, int pos)
     SquareSearch s(d, line, pos, di.minTiles);
     s.placed = 0;
     PlanExtension(s, pos, std::min(TileCount(), di.emptyToEnd));
+    StartScoring(di);
     return Extend(s, cursor, 0);
 }
 
@@ -199,8 +202,11 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
     s.runLength = std::min(di.emptyRun, TileCount());
     if (s.runLength < s.minTiles || s.runLength <= 0)
         return 0;
-    for (int k = 0; k < s.runLength; ++k)
+    for (int k = 0; k < s.runLength; ++k) {
         s.runSet[k] = &Combined(line.Cell(pos + k), d);
+        s.tileSquare[k] = &squareScores_[size_t(line.Cell(pos + k)) * dirCount_ + d];
+    }
+    StartScoring(di);
     return WalkFree(s, 0, 0);
 }
 
@@ -214,8 +220,11 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
     s.runLength = run;
     s.ahead = &lineBuf_[pos + run];
     s.placed = run;
-    for (int k = 0; k < run; ++k)
+    for (int k = 0; k < run; ++k) {
         s.runSet[k] = &Combined(line.Cell(pos + k), d);
+        s.tileSquare[k] = &squareScores_[size_t(line.Cell(pos + k)) * dirCount_ + d];
+    }
+    StartScoring(di);
     const int maxExtra = std::min(TileCount() - run, di.emptyToEnd - run);
     const int lastRunPos = pos + run - 1;
     PlanExtension(s, lastRunPos + Dir(line.Cell(lastRunPos), d).lettersAfter + 1, maxExtra);
@@ -235,7 +244,7 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
-        word_[k] = child.code;
+        SetTile(k, child.code);
         if ((child.wordEnd) && k + 1 >= s.minTiles)
             found += StoreMove(s, k + 1);
         if (EndsWithin(c, nearest, farthest))
@@ -263,7 +272,7 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         const SearchNode& child = nodes_[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
-        word_[k] = child.code;
+        SetTile(k, child.code);
         if (!last) {
             if ((child.wordEnd) && k + 1 >= s.minTiles)
                 found += StoreMove(s, k + 1);
@@ -346,7 +355,7 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
         for (const unsigned code : {letter | 0x80u, letter}) {
             if (code & 0x80 ? blanksLeft_ == 0 : letterLeft_[letter] == 0)
                 continue;
-            word_[s.placed + j] = (unsigned char)code;
+            SetTile(s.placed + j, code);
             if ((r & 1) && n >= s.minTiles)
                 found += StoreMove(s, n);
             if ((r & 2) && deeper) {
@@ -363,7 +372,7 @@ int Engine::StoreMove(const SquareSearch& s, int n)
 {
     if (stageLimit_ < 4)
         return 1;
-    const int score = ScoreMove(s.d, *s.line, s.firstPos, word_, n);
+    const int score = Score(s, n);
     if (keepBestOnly_) {
         if (!haveBest_ || score >= reinterpret_cast<const EMove*>(best_)->Score()) {
             EMove* candidate = reinterpret_cast<EMove*>(candidate_);
@@ -391,28 +400,27 @@ void Engine::WriteMove(EMove& m, const SquareSearch& s, int n, int score) const
     m.SetScore(score);
 }
 
-int Engine::ScoreMove(int d, const BoardLine& line, int pos, const unsigned char* letters, int n) const
+// The score of the move of the first n tiles of word_: the sums of the tiles
+// before the first changed since the last move scored are kept.
+int Engine::Score(const SquareSearch& s, int n)
 {
-    int main = Dir(line.Cell(pos), d).valueBefore;
-    int wordFactor = 1;
-    int cross = 0;
     const int valueMultiplier = rules_->ValueMultiplier;
-    for (int t = 0; t < n; ++t) {
-        const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
-        const unsigned char code = letters[t];
+    for (int t = scored_; t < n; ++t) {
+        const SquareScore& sq = *s.tileSquare[t];
+        const unsigned char code = word_[t];
         int v = tileValue_[code & 0x80 ? 0 : code] * sq.letterFactor;
         if (sq.matchValue != 0 && v == sq.matchValue)
             v *= valueMultiplier;
-        wordFactor *= sq.wordFactor;
+        ScoreSums next = sums_[t];
+        next.wordFactor *= sq.wordFactor;
         if (sq.crossWords != 0)
-            cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
-        main += v + sq.valueAfter;
-        pos += sq.lettersAfter + 1;
+            next.cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
+        next.main += v + sq.valueAfter;
+        sums_[t + 1] = next;
     }
-    int score = main * wordFactor + cross;
-    if (n == rackSize_)
-        score += rules_->AllTilesBonus;
-    return score;
+    scored_ = n;
+    const ScoreSums& all = sums_[n];
+    return all.main * all.wordFactor + all.cross + (n == rackSize_ ? rules_->AllTilesBonus : 0);
 }
 
 }  // namespace wg
