@@ -692,7 +692,6 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
 void Engine::ComputeTrieReach()
 {
     const uint32_t count = uint32_t(nodes_.size());
-    reachKnown_ = letterCount_ < 64;
     reachFirst_.resize(size_t(count) + 1);
     uint32_t total = 0;
     for (uint32_t n = 0; n < count; ++n) {
@@ -706,7 +705,7 @@ void Engine::ComputeTrieReach()
     for (uint32_t n = count; n-- > 0;) {
         const SearchNode& node = nodes_[n];
         uint64_t* r = &reach_[reachFirst_[n]];
-        r[0] = node.row == nullptr ? 0 : own[n] != 0 ? own[n] : ~uint64_t(0);
+        r[0] = node.row == nullptr ? 0 : own[n] != 0 && letterCount_ < 64 ? own[n] : ~uint64_t(0);
         uint32_t ends = node.wordEnd;
         const int far = int(reachFirst_[n + 1] - reachFirst_[n]);
         for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {

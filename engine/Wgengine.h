@@ -272,12 +272,12 @@ private:
     std::vector<uint64_t> reach_;
     std::vector<uint32_t> reachFirst_;  // per node, its distance-1 entry in reach_; one more at the end
     std::vector<uint32_t> ends_;
-    bool reachKnown_ = false;  // letters beyond 63 are not tracked: no walk is cut for them
-    // Whether `letter` can come t steps below the node (true where unknown).
+    // Whether `letter` can come t steps below the node, t at most TileCount
+    // - depth + 1. Alphabets of 64 letters or more are not tracked: every
+    // letter can come.
     bool Reaches(uint32_t node, int t, unsigned letter) const
     {
-        const uint32_t at = reachFirst_[node] + uint32_t(t) - 1;
-        return !reachKnown_ || at >= reachFirst_[node + 1] || (reach_[at] >> letter & 1);
+        return (reach_[reachFirst_[node] + uint32_t(t) - 1] >> (letter & 63)) & 1;
     }
     // Whether a trie path from t = lo to hi steps below the node spells a word.
     bool EndsWithin(uint32_t node, int lo, int hi) const
