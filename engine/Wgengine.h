@@ -335,6 +335,8 @@ private:
         scored_ = std::min(scored_, t);
     }
     int Score(const SquareSearch& s, int n);
+    // Sets up the move start and the score sums for a square's search.
+    void BeginSquare(SquareSearch& s, const DirInfo& first);
 
     // FindBestMove keeps only the best move found so far, in the result
     // order, instead of storing every move and sorting them.

@@ -23,6 +23,7 @@ struct Engine::SquareSearch {
 
     int d;
     const BoardLine* line;
+    unsigned char moveStart[4];  // the row, column and direction of every move found here
     int firstPos;   // line position of the first new tile
     int minTiles;   // fewer tiles would leave the move unconnected
     int runLength;  // tiles that fit on the run squares (SearchFree) or the run (SearchThrough)
@@ -189,7 +190,7 @@ int Engine::SearchPrefix(int cell, int d, const BoardLine& line, int pos)
     SquareSearch s(d, line, pos, di.minTiles);
     s.placed = 0;
     PlanExtension(s, pos, std::min(TileCount(), di.emptyToEnd));
-    StartScoring(di);
+    BeginSquare(s, di);
     return Extend(s, cursor, 0);
 }
 
@@ -206,7 +207,7 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
         s.runSet[k] = &Combined(line.Cell(pos + k), d);
         s.tileSquare[k] = &squareScores_[size_t(line.Cell(pos + k)) * dirCount_ + d];
     }
-    StartScoring(di);
+    BeginSquare(s, di);
     return WalkFree(s, 0, 0);
 }
 
@@ -224,7 +225,7 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
         s.runSet[k] = &Combined(line.Cell(pos + k), d);
         s.tileSquare[k] = &squareScores_[size_t(line.Cell(pos + k)) * dirCount_ + d];
     }
-    StartScoring(di);
+    BeginSquare(s, di);
     const int maxExtra = std::min(TileCount() - run, di.emptyToEnd - run);
     const int lastRunPos = pos + run - 1;
     PlanExtension(s, lastRunPos + Dir(line.Cell(lastRunPos), d).lettersAfter + 1, maxExtra);
@@ -387,14 +388,25 @@ int Engine::StoreMove(const SquareSearch& s, int n)
     return 1;
 }
 
-void Engine::WriteMove(EMove& m, const SquareSearch& s, int n, int score) const
+// Every move of a square starts at the same place: the first of the letters
+// before its first tile, or that tile.
+void Engine::BeginSquare(SquareSearch& s, const DirInfo& first)
 {
     const int firstCell = s.line->Cell(s.firstPos);
-    const int wordStart = firstCell - s.line->step * Dir(firstCell, s.d).lettersBefore;
-    m.row = (unsigned char)(wordStart / width_);
-    m.col = (unsigned char)(wordStart % width_);
-    m.drow = (signed char)rules_->Directions[s.d].row;
-    m.dcol = (signed char)rules_->Directions[s.d].col;
+    const int wordStart = firstCell - s.line->step * first.lettersBefore;
+    s.moveStart[0] = (unsigned char)(wordStart / width_);
+    s.moveStart[1] = (unsigned char)(wordStart % width_);
+    s.moveStart[2] = (unsigned char)(signed char)rules_->Directions[s.d].row;
+    s.moveStart[3] = (unsigned char)(signed char)rules_->Directions[s.d].col;
+    StartScoring(first);
+}
+
+void Engine::WriteMove(EMove& m, const SquareSearch& s, int n, int score) const
+{
+    m.row = s.moveStart[0];
+    m.col = s.moveStart[1];
+    m.drow = (signed char)s.moveStart[2];
+    m.dcol = (signed char)s.moveStart[3];
     m.count = (unsigned char)n;
     std::copy(word_, word_ + n, m.Letters());
     m.SetScore(score);
