@@ -187,6 +187,10 @@ void BM_FindMoves(benchmark::State& state)
     state.counters["moves/s"] = benchmark::Counter(double(found), benchmark::Counter::kIsRate);
     state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["moves/pos"] = double(found) / n;
+    // The mean time per position a full sorted list must stay under.
+    constexpr double kTargetMs[3] = {0.15, 1.5, 10.0};
+    if (count == 0)
+        state.counters["target_ms/pos"] = kTargetMs[state.range(0)];
 }
 BENCHMARK(BM_FindMoves)
     ->ArgNames({"blanks", "count"})
@@ -209,6 +213,7 @@ void BM_FindBestMove(benchmark::State& state)
         }
     state.counters["positions"] = double(corpus.natural.size());
     state.counters["calls/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
+    state.counters["target_calls/s"] = 4000;  // at least
 }
 BENCHMARK(BM_FindBestMove)->Unit(benchmark::kMillisecond)->Iterations(1);
 
