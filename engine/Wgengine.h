@@ -289,7 +289,6 @@ private:
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);
-    void PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const;
     // A tile, by the code it lays, leaves or returns to the rack during a walk.
     void TakeTile(unsigned code)
     {

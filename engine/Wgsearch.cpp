@@ -263,8 +263,6 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const LetterSet& admitted = *s.runSet[k];
     const bool last = k + 1 == s.runLength;
     const unsigned ahead = s.ahead[0];
-    if (last)
-        PrefetchAhead(n, admitted, ahead);
     // Below a child: words of at least minTiles tiles that end before the
     // last run square, and the letter ahead right after the last run square.
     const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 2;
@@ -298,17 +296,6 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         }
     }
     return found;
-}
-
-// Asks for the word-tree slots of `letter` that the children of `n` on the
-// last run square will read, so that the reads overlap.
-void Engine::PrefetchAhead(const SearchNode& n, const LetterSet& admitted, unsigned letter) const
-{
-    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
-        const SearchNode& child = nodes_[c];
-        if (child.row != nullptr && admitted.Has(child.code & 0x7F) && Reaches(c, 1, letter))
-            __builtin_prefetch(child.row + letter - 1);
-    }
 }
 
 // Lays the free rack tiles, one per extension square, in every order: each
