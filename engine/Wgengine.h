@@ -363,6 +363,7 @@ private:
     // The highest value a rack tile that the square admits has there, bonus
     // included; -1 when the square admits no rack tile.
     int BestTileValue(int cell, int d) const;
+    std::vector<int> bestTile_;  // BestTileValue of each empty square, square-major
 };
 
 }  // namespace wg

@@ -56,6 +56,12 @@ int Engine::GenerateMoves()
 int Engine::SearchBestFirst()
 {
     byBound_.clear();
+    // Each square's best tile value, read by the bounds of every square whose moves can reach it.
+    bestTile_.resize(fields_.size() * size_t(dirCount_));
+    for (int cell = 0; cell < height_ * width_; ++cell)
+        if (fields_[cell].letter == 0)
+            for (int d = 0; d < dirCount_; ++d)
+                bestTile_[size_t(cell) * dirCount_ + d] = BestTileValue(cell, d);
     for (int d = 0; d < dirCount_; ++d) {
         const std::vector<BoardLine>& lines = lines_[d];
         for (int li = 0; li < int(lines.size()); ++li)
@@ -114,7 +120,7 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
     int main = di.valueBefore, wordFactor = 1, cross = 0, bound = -1;
     for (int t = 1; t <= maxTiles; ++t) {
         const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
-        const int v = BestTileValue(line.Cell(pos), d);
+        const int v = bestTile_[size_t(line.Cell(pos)) * dirCount_ + d];
         if (v < 0)
             break;
         wordFactor *= sq.wordFactor;
