@@ -662,9 +662,7 @@ void Engine::BuildTrieNode(uint32_t node, int depth)
             if (int(l) <= maxLetter_)
                 add(l, l | 0x80);
         });
-    for (unsigned char l : distinct_)
-        if (letterLeft_[l] != 0 && next.Has(l))
-            add(l, l);
+    (lettersLeft_ & next).ForEach([&](unsigned l) { add(l, l); });
     const uint32_t count = uint32_t(nodes_.size()) - first;
     nodes_[node].firstChild = first;
     nodes_[node].childCount = (unsigned char)count;
