@@ -27,7 +27,8 @@ void Engine::CheckInput(const sc::Dictionary& dict, const Rules& rules, const St
 {
     const int h = rules.Height, w = rules.Width;
     // Rows and columns are stored as bytes in the move records.
-    bool ok = h > 0 && w > 0 && h <= 256 && w <= 256 && rules.RackSize >= 0 && rules.RackSize <= 255;
+    // The rack trie's per-node records hold one bit per tile of the rack.
+    bool ok = h > 0 && w > 0 && h <= 256 && w <= 256 && rules.RackSize >= 0 && rules.RackSize <= Rules::MaxRackSize;
     ok = ok && int(pos.board.rows()) == h && int(pos.board.cols()) == w && int(pos.rack.size()) == rules.RackSize;
     ok = ok && int(rules.Bonuses.rows()) == h && int(rules.Bonuses.cols()) == w;
     ok = ok && rules.Tiles.size() >= 1 && rules.Tiles.size() <= 128;

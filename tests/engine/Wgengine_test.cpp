@@ -385,10 +385,13 @@ TEST_F(EngineEdge, InvalidInputIsRefusedAndLeavesListAndStoreAlone)
     smallBoard.board.resize(6, 7);
     wg::Rules tooLarge = rules;
     tooLarge.Height = 8;
+    // More tiles than any rules file allows.
+    const wg::Rules hugeRack = Rules(17);
+    const wg::Status hugeRackPos = Position(hugeRack, kARow, "bed");
 
     for (const auto& [r, pos] : {std::pair<const wg::Rules*, const wg::Status*>{&rules, &badBoard},
                                  {&rules, &badBlank}, {&rules, &badRack}, {&rules, &shortRack},
-                                 {&rules, &smallBoard}, {&tooLarge, &badBoard}}) {
+                                 {&rules, &smallBoard}, {&tooLarge, &badBoard}, {&hugeRack, &hugeRackPos}}) {
         wg::MoveLst moves;
         mn::mrepv store;
         const unsigned char* kept = store.Alloc(4);
