@@ -429,14 +429,18 @@ void Engine::ComputeLines()
 {
     // The lines depend on the board's size and the directions only: an
     // engine searching position after position of one game keeps them.
-    std::vector<int> shape{height_, width_};
-    for (int d = 0; d < dirCount_; ++d) {
-        shape.push_back(rules_->Directions[d].row);
-        shape.push_back(rules_->Directions[d].col);
-    }
-    if (shape == linesShape_)
+    bool same = linesShape_.size() == size_t(2 + 2 * dirCount_) && linesShape_[0] == height_ &&
+                linesShape_[1] == width_;
+    for (int d = 0; same && d < dirCount_; ++d)
+        same = linesShape_[2 + 2 * d] == rules_->Directions[d].row &&
+               linesShape_[3 + 2 * d] == rules_->Directions[d].col;
+    if (same)
         return;
-    linesShape_.swap(shape);
+    linesShape_.assign({height_, width_});
+    for (int d = 0; d < dirCount_; ++d) {
+        linesShape_.push_back(rules_->Directions[d].row);
+        linesShape_.push_back(rules_->Directions[d].col);
+    }
     lines_.assign(dirCount_, {});
     std::vector<char> seen(size_t(height_) * width_);
     for (int d = 0; d < dirCount_; ++d) {
