@@ -20,6 +20,8 @@ lexoran_install_packages() {
     fi
 }
 
+# Parallel jobs of the builds and test runs: LEXORAN_JOBS when set, else every core.
 lexoran_jobs() {
+    if [[ -n "${LEXORAN_JOBS:-}" ]]; then echo "$LEXORAN_JOBS"; return; fi
     nproc 2>/dev/null || echo 2
 }
