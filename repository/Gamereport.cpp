@@ -92,3 +92,73 @@ void Report::Read(mn::rfile& f)
 }
 
 }  // namespace gm
+
+namespace gm {
+
+int ScoreClass(int points)
+{
+    for (int i = 0; i < ScoreClassCount - 1; ++i)
+        if (ScoreClassLimits[i] > points)
+            return i;
+    return ScoreClassCount - 1;
+}
+
+int64_t PairPercent(int64_t a, int64_t b)
+{
+    return b < 1 ? 0 : (100 * a + b / 2) / b;
+}
+
+int64_t ScaledRatio(int64_t a, int64_t b)
+{
+    return b == 0 ? 0 : (100 * a + b / 2) / b;
+}
+
+int32_t Clamp32(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+
+void Summary::Clear()
+{
+    games = wins = losses = 0;
+    for (int64_t& s : sums)
+        s = 0;
+    for (MaxEntry& e : records)
+        e = MaxEntry();
+    records[RecWinLow].value = NoWinYet;
+}
+
+void Summary::Add(const Report& r)
+{
+    ++games;
+    const int64_t d = int64_t(r.finalScore) - r.opponentScore;
+    if (d > 0)
+        ++wins;
+    else if (d < 0)
+        ++losses;
+    records[RecBestMove].Update(r.pid, r.bestMove.value);
+    records[RecLongestWord].Update(r.pid, r.longestWord.value);
+    records[RecMostWords].Update(r.pid, r.mostWords.value);
+    if (d > 0) {
+        records[RecWinHigh].Update(r.pid, r.finalScore);
+        records[RecWinLow].Update(r.pid, Clamp32(-int64_t(r.finalScore)));
+        records[RecWinMargin].Update(r.pid, Clamp32(d));
+    } else if (d < 0) {
+        records[RecLossHigh].Update(r.pid, r.finalScore);
+        records[RecLossMargin].Update(r.pid, Clamp32(-d));
+    } else {
+        records[RecDrawHigh].Update(r.pid, r.finalScore);
+    }
+    records[RecScoreSum].Update(r.pid, Clamp32(int64_t(r.finalScore) + r.opponentScore));
+    int64_t* sum = sums;
+    ForEachAdditive(r, [&sum](int32_t v) { *sum++ += v; });
+}
+
+void SummarizeReports(const std::vector<Report>& reports, Summary& out)
+{
+    out.Clear();
+    for (const Report& r : reports)
+        out.Add(r);
+}
+
+}  // namespace gm

@@ -34,6 +34,7 @@
 // them field by field (AdditiveField names their positions).
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/Mfile.h"
 
@@ -171,5 +172,60 @@ void ForEachAdditive(R& r, F&& f)
     f(r.finalScore);
     f(r.opponentScore);
 }
+
+// v kept within the range of an i32 field. A record from outside may hold
+// any numbers: sums and differences of them are worked out wide and then cut
+// to the field.
+int32_t Clamp32(int64_t v);
+// field += v, cut to the field's range.
+inline void AddClamped(int32_t& field, int64_t v) { field = Clamp32(int64_t(field) + v); }
+
+// Score classes: below 30 points, 30 to 49, 50 to 69, 70 and more. The
+// statistics columns and the report text name the classes by these limits.
+constexpr int ScoreClassLimits[ScoreClassCount - 1] = {30, 50, 70};
+// The class of a move worth `points`: the first class whose limit is above
+// them, 3 when none is.
+int ScoreClass(int points);
+
+// The percentage a of b rounded half up: 0 when b < 1, else
+// (100 a + b / 2) / b. Wide enough for the sums of any number of games.
+int64_t PairPercent(int64_t a, int64_t b);
+// a / b in hundredths, rounded the same way: 0 when b is 0.
+int64_t ScaledRatio(int64_t a, int64_t b);
+
+// The records a summary keeps, each {pid of the game, value}.
+enum SummaryRecord {
+    RecBestMove = 0,   // highest best-move points
+    RecLongestWord,    // longest word
+    RecMostWords,      // most words in one move
+    RecWinHigh,        // highest final score among wins
+    RecWinLow,         // lowest final score among wins, held negated
+    RecLossHigh,       // highest final score among losses
+    RecDrawHigh,       // highest final score among draws
+    RecWinMargin,      // largest winning margin
+    RecLossMargin,     // largest losing margin, as a positive number
+    RecScoreSum,       // highest sum of both final scores
+    SummaryRecordCount,
+};
+// The starting value of the lowest-win record: any win replaces it.
+constexpr int32_t NoWinYet = -1073741824;
+
+// The sum of a list of reports. The sums are 64-bit so that any number of
+// games adds up exactly.
+struct Summary {
+    int32_t games = 0;
+    int64_t sums[AdditiveCount] = {};
+    int32_t wins = 0;
+    int32_t losses = 0;
+    MaxEntry records[SummaryRecordCount];
+
+    Summary() { Clear(); }
+    void Clear();
+    // Counts one more report.
+    void Add(const Report& r);
+};
+
+// Clears the summary and adds every report of the list in order.
+void SummarizeReports(const std::vector<Report>& reports, Summary& out);
 
 }  // namespace gm

@@ -130,4 +130,119 @@ TEST(GameReportFile, RecordsKeepTheEarliestOfEqualValues)
     EXPECT_EQ(e.value, 21);
 }
 
+gm::Report Result(int32_t pid, int32_t mine, int32_t theirs)
+{
+    gm::Report r;
+    r.pid = pid;
+    r.finalScore = mine;
+    r.opponentScore = theirs;
+    return r;
+}
+
+TEST(GameSummary, WinsLossesDrawsAndTheirRecords)
+{
+    gm::Summary s;
+    gm::SummarizeReports({Result(11, 400, 350), Result(12, 300, 420), Result(13, 333, 333), Result(14, 410, 100),
+                          Result(15, 200, 180)},
+                         s);
+    EXPECT_EQ(s.games, 5);
+    EXPECT_EQ(s.wins, 3);
+    EXPECT_EQ(s.losses, 1);
+    struct Expected {
+        gm::SummaryRecord rec;
+        int32_t key, value;
+    } expected[] = {
+        {gm::RecWinHigh, 14, 410},   {gm::RecWinLow, 15, -200},    {gm::RecLossHigh, 12, 300},
+        {gm::RecDrawHigh, 13, 333},  {gm::RecWinMargin, 14, 310},  {gm::RecLossMargin, 12, 120},
+        {gm::RecScoreSum, 11, 750},  {gm::RecBestMove, 0, 0},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(s.records[e.rec].key, e.key) << "record " << e.rec;
+        EXPECT_EQ(s.records[e.rec].value, e.value) << "record " << e.rec;
+    }
+    EXPECT_EQ(s.sums[gm::SumFinalScore], 400 + 300 + 333 + 410 + 200);
+    EXPECT_EQ(s.sums[gm::SumOpponentScore], 350 + 420 + 333 + 100 + 180);
+}
+
+TEST(GameSummary, AWinAndALoss)
+{
+    gm::Summary s;
+    gm::SummarizeReports({Result(1, 400, 350), Result(2, 300, 420)}, s);
+    EXPECT_EQ(s.wins, 1);
+    EXPECT_EQ(s.losses, 1);
+    EXPECT_EQ(s.records[gm::RecWinMargin].value, 50);
+    EXPECT_EQ(s.records[gm::RecLossMargin].value, 120);
+    EXPECT_EQ(s.records[gm::RecScoreSum].value, 750);  // 400 + 350; the loss sums to 720
+    EXPECT_EQ(s.records[gm::RecWinLow].value, -400);
+    EXPECT_EQ(s.records[gm::RecWinLow].key, 1);
+}
+
+TEST(GameSummary, GameRecordsKeepTheFirstGameOfATie)
+{
+    gm::Report a = DistinctReport(), b = DistinctReport();
+    b.pid = 7;
+    b.longestWord.value = 0x36;
+    gm::Summary s;
+    gm::SummarizeReports({a, b}, s);
+    EXPECT_EQ(s.records[gm::RecBestMove].key, a.pid);
+    EXPECT_EQ(s.records[gm::RecBestMove].value, 0x133);
+    EXPECT_EQ(s.records[gm::RecLongestWord].key, 7);
+    EXPECT_EQ(s.records[gm::RecMostWords].key, a.pid);
+    EXPECT_EQ(s.records[gm::RecMostWords].value, 0x37);
+    // The additive part is summed field by field, in file order.
+    EXPECT_EQ(s.sums[gm::SumMoveCounts + 3], 2 * 0x13);
+    EXPECT_EQ(s.sums[gm::SumInvalidWordMoves], 2 * 0x17);
+    EXPECT_EQ(s.sums[gm::SumScoreClasses + 5], 2 * 0x1F);
+    EXPECT_EQ(s.sums[gm::SumFishedBingos], 2 * 0x2B);
+    EXPECT_EQ(s.sums[gm::SumScoreEndgame + 1], 2 * 0x31);
+    EXPECT_EQ(s.sums[gm::SumOpponentScore], -14);
+}
+
+TEST(GameSummary, ClearingStartsOver)
+{
+    gm::Summary s;
+    gm::SummarizeReports({Result(1, 400, 350)}, s);
+    gm::SummarizeReports({}, s);
+    EXPECT_EQ(s.games, 0);
+    EXPECT_EQ(s.wins, 0);
+    EXPECT_EQ(s.sums[gm::SumFinalScore], 0);
+    EXPECT_EQ(s.records[gm::RecWinHigh].value, 0);
+    EXPECT_EQ(s.records[gm::RecWinLow].value, gm::NoWinYet);
+}
+
+TEST(GameSummary, SumsOfManyGamesDoNotWrap)
+{
+    gm::Report r = Result(1, 30000, 29000);
+    r.score = {30000, 60000};
+    std::vector<gm::Report> reports(100000, r);
+    gm::Summary s;
+    gm::SummarizeReports(reports, s);
+    EXPECT_EQ(s.sums[gm::SumScore], int64_t(3000000000));
+    EXPECT_EQ(s.sums[gm::SumScore + 1], int64_t(6000000000));
+    EXPECT_EQ(gm::PairPercent(s.sums[gm::SumScore], s.sums[gm::SumScore + 1]), 50);
+}
+
+TEST(GameSummary, ExtremeScoresAreCutToTheRecordRange)
+{
+    gm::Summary s;
+    gm::SummarizeReports({Result(3, INT32_MAX, INT32_MIN), Result(4, INT32_MIN, INT32_MAX)}, s);
+    EXPECT_EQ(s.records[gm::RecWinMargin].value, INT32_MAX);
+    EXPECT_EQ(s.records[gm::RecLossMargin].value, INT32_MAX);
+    EXPECT_EQ(s.records[gm::RecWinLow].value, gm::NoWinYet);  // no win score below the starting value
+    EXPECT_EQ(s.records[gm::RecScoreSum].value, 0);  // -1 does not beat the starting 0
+}
+
+TEST(GameSummary, PercentAndScaledRatio)
+{
+    const int64_t cases[][4] = {
+        // a, b, percent, scaled ratio
+        {1, 3, 33, 33},   {2, 3, 67, 67},  {0, 0, 0, 0},      {85, 2, 4250, 4250},
+        {7, 3, 233, 233}, {5, 0, 0, 0},    {5, -2, 0, -249}, {1, 200, 1, 1}, {1, 201, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gm::PairPercent(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
+        EXPECT_EQ(gm::ScaledRatio(c[0], c[1]), c[3]) << c[0] << "/" << c[1];
+    }
+}
+
 }  // namespace
