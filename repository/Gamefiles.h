@@ -23,6 +23,7 @@
 #include "foundation/Mfile.h"
 #include "foundation/Mstring.h"
 #include "foundation/Mvector.h"
+#include "repository/Gamereport.h"
 #include "repository/Gamestypes.h"
 
 namespace gm {
@@ -425,5 +426,7 @@ private:
     mn::mstring path_;
     std::unique_ptr<mn::rwfile> file_;
 };
+
+using ReportsFile = FixedSizeFile<Report, ReportsMagic>;
 
 }  // namespace gm

@@ -40,8 +40,6 @@ namespace gm {
 
 class JobProgress;
 
-using ReportsFile = FixedSizeFile<Report, ReportsMagic>;
-
 // The counts of CountGames.
 struct GameCounts {
     int32_t games = 0;     // headers
