@@ -1,0 +1,260 @@
+#include "repository/Gamesrep.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "foundation/Mexception.h"
+#include "repository/Gameanalysis.h"
+#include "repository/Statreport.h"
+#include "tests/repository/ReportFixture.h"
+#include "tests/rules/RandomGame.h"
+
+using reporttest::Game;
+using reporttest::Other;
+using reporttest::Word;
+
+namespace {
+
+// What the jobs reported, for the callback below.
+struct Reports {
+    std::vector<std::string> messages;
+    std::vector<unsigned> steps;
+    int starts = 0;
+    int ends = 0;
+    unsigned stopAtStep = 0;  // a step of this value answers 0
+};
+Reports gReports;
+
+int Record(mn::ProgressInfo* info)
+{
+    switch (info->phase) {
+    case mn::progStart:
+        ++gReports.starts;
+        break;
+    case mn::progStep:
+        gReports.steps.push_back(info->value);
+        return info->value == gReports.stopAtStep ? 0 : 1;
+    case mn::progEnd:
+        ++gReports.ends;
+        break;
+    case mn::progMessage:
+        gReports.messages.push_back(info->title.c_str());
+        break;
+    }
+    return 1;
+}
+
+std::string Bytes(const gm::Report& r)
+{
+    unsigned char b[gm::Report::FileSize];
+    r.Encode(b);
+    return std::string(b, b + sizeof b);
+}
+
+class BulkAnalysis : public testing::Test {
+protected:
+    static void SetUpTestSuite() { small_ = new reporttest::SmallDict(); }
+    static void TearDownTestSuite()
+    {
+        delete small_;
+        small_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        gReports = Reports();
+        gm::Explorer::CreateGroup(Group(), Dir());
+        explorer_.Open(Group(), Dir());
+        explorer_.SetObjects(&small_->dict, &rules_);
+        anna_ = explorer_.GetLoginId(lxtest::M("anna"));
+        jan_ = explorer_.GetLoginId(lxtest::M("jan"));
+    }
+
+    static mn::mstring Group() { return lxtest::M("grupa"); }
+    mn::mstring Dir() const { return lxtest::M(dir_.path().string()); }
+    std::string AnaPath() const { return dir_.File("grupa.ana"); }
+
+    // Stores the games as anna's, each with anna in the given seat; pids from
+    // firstPid on.
+    void Store(const std::vector<std::pair<int, gp::Game>>& games, int firstPid = 100, int user = -1)
+    {
+        std::list<gm::StrHeader> headers;
+        std::list<gp::Game> records;
+        for (const auto& [seat, game] : games) {
+            gm::StrHeader h;
+            h.pid = firstPid++;
+            h.player1 = user < 0 ? anna_ : user;
+            h.player2 = jan_;
+            h.userIndex = int16_t(seat);
+            headers.push_back(h);
+            records.push_back(game);
+        }
+        explorer_.AddGames(anna_, headers, records);
+    }
+
+    // Random legal games (code form) from the seeds.
+    std::vector<std::pair<int, gp::Game>> RandomGames(unsigned first, unsigned count) const
+    {
+        std::vector<std::pair<int, gp::Game>> games;
+        for (unsigned seed = first; seed < first + count; ++seed)
+            games.emplace_back(int(seed % 2), lxtest::RandomGame(rules_, seed).Make(40));
+        return games;
+    }
+
+    // The report the job should have written for header i.
+    gm::Report Expected(uint32_t i, bool useEngine)
+    {
+        const gm::Header& h = explorer_.GetHeader(i);
+        gm::Notation n;
+        explorer_.ReadGame(i, n);
+        gm::Report r;
+        gm::ComputeReport(small_->dict, rules_, n.game, h.userIndex, useEngine, r);
+        r.pid = h.pid;
+        r.playerId = h.player1;
+        return r;
+    }
+
+    gm::Report Stored(uint32_t i)
+    {
+        gm::Report r;
+        explorer_.ReadReport(explorer_.GetHeader(i).anaOffset, r);
+        return r;
+    }
+
+    static reporttest::SmallDict* small_;
+    wg::Rules rules_ = lxtest::PolishRules();
+    ScratchDir dir_;
+    gm::Explorer explorer_;
+    int anna_ = -1, jan_ = -1;
+};
+
+reporttest::SmallDict* BulkAnalysis::small_ = nullptr;
+
+TEST_F(BulkAnalysis, NeedsTheDictionaryAndTheRules)
+{
+    Store(RandomGames(1, 1));
+    explorer_.SetObjects(nullptr, &rules_);
+    EXPECT_THROW(explorer_.AnalyseGames(-1, false, false, Record), mn::mexception);
+    explorer_.SetObjects(&small_->dict, nullptr);
+    EXPECT_THROW(explorer_.AnalyseGames(-1, false, false, Record), mn::mexception);
+    EXPECT_EQ(gReports.starts, 0);
+}
+
+TEST_F(BulkAnalysis, SelectsStoredGamesOfTheLogin)
+{
+    Store(RandomGames(1, 3));
+    Store(RandomGames(4, 2), 200, jan_);
+    std::list<gm::StrHeader> noRecord(1);
+    noRecord.front().pid = 300;
+    noRecord.front().player1 = anna_;
+    explorer_.AddGames(anna_, noRecord, {});
+
+    std::vector<int> indexes = {99};
+    EXPECT_EQ(explorer_.SelectForAnalysis(anna_, true, indexes), 3);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(explorer_.SelectForAnalysis(-1, true, indexes), 5);
+    EXPECT_EQ(explorer_.SelectForAnalysis(jan_, false, indexes), 2);
+    EXPECT_EQ(indexes, (std::vector<int>{3, 4}));
+
+    EXPECT_EQ(explorer_.AnalyseGames(jan_, false, false, nullptr), 2);
+    EXPECT_EQ(explorer_.SelectForAnalysis(-1, true, indexes), 3);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(explorer_.SelectForAnalysis(-1, false, indexes), 5);
+}
+
+TEST_F(BulkAnalysis, WritesTheReportOfEachGame)
+{
+    Store(RandomGames(10, 4));
+    explorer_.Save();
+    EXPECT_FALSE(explorer_.IsDirty());
+    EXPECT_EQ(explorer_.AnalyseGames(anna_, true, false, Record), 4);
+    EXPECT_TRUE(explorer_.IsDirty());
+    EXPECT_EQ(gReports.starts, 1);
+    EXPECT_EQ(gReports.steps, (std::vector<unsigned>{1, 2, 3, 4}));
+    EXPECT_EQ(gReports.ends, 1);
+    EXPECT_TRUE(gReports.messages.empty());
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(explorer_.GetHeader(i).anaOffset, int(4 + i * gm::Report::FileSize)) << i;
+        EXPECT_EQ(Bytes(Stored(i)), Bytes(Expected(i, true))) << i;
+        EXPECT_EQ(Stored(i).playerIndex, int(i % 2)) << i;
+    }
+}
+
+TEST_F(BulkAnalysis, ReanalysisOverwritesInPlace)
+{
+    Store(RandomGames(20, 3));
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, nullptr), 3);
+    explorer_.Save();
+    const auto size = std::filesystem::file_size(AnaPath());
+    EXPECT_EQ(size, 4u + 3 * gm::Report::FileSize);
+    std::vector<int> offsets;
+    for (uint32_t i = 0; i < 3; ++i)
+        offsets.push_back(explorer_.GetHeader(i).anaOffset);
+
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, nullptr), 0);  // nothing left to analyse
+    EXPECT_EQ(explorer_.AnalyseGames(-1, true, true, nullptr), 3);    // all again, with the engine
+    explorer_.Save();
+    EXPECT_EQ(std::filesystem::file_size(AnaPath()), size);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(explorer_.GetHeader(i).anaOffset, offsets[i]);
+        EXPECT_EQ(Bytes(Stored(i)), Bytes(Expected(i, true))) << i;
+    }
+
+    // The offsets reach the index: a reopened group finds the reports.
+    gm::Explorer reopened;
+    reopened.Open(Group(), Dir());
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(reopened.GetHeader(i).anaOffset, offsets[i]);
+}
+
+TEST_F(BulkAnalysis, GamesThatCannotBeAnalysedAreSkippedAndLogged)
+{
+    gp::Game kindNine = Game({0, 0}, {Other(gp::Move::Pass), Other(gp::Move::Pass)});
+    kindNine.moves[1].kind = 9;
+    std::vector<std::pair<int, gp::Game>> games = {
+        {0, Game({}, {Other(gp::Move::Pass)})},                                   // 100: no players
+        {1, Game({10}, {Word("kotaaaa", {"kot"}, {1, 2, 3}, 10)})},              // 101: seat 1 of one player
+        {0, Game({5, 7}, {})},                                                    // 102: no moves
+        {0, kindNine},                                                            // 103: a kind of 9
+        {0, Game({0, 0}, {Other(gp::Move::Pass, "abcdefgh")})},                   // 104: a rack too long
+        {1, Game({0, 0}, {Word("kotaaaa", {"kot"}, {1, 2, 3}, 10), Other(gp::Move::Pass)})},  // 105: fine
+    };
+    Store(games);
+    // The second run offers the five again (they have no report) and goes
+    // past them the same way.
+    for (bool engine : {false, true}) {
+        gReports = Reports();
+        EXPECT_EQ(explorer_.AnalyseGames(-1, engine, false, Record), engine ? 0 : 1);
+        EXPECT_EQ(gReports.steps.size(), engine ? 5u : 6u);
+        EXPECT_EQ(gReports.ends, 1);
+        ASSERT_EQ(gReports.messages.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(gReports.messages[i].rfind("Pomini\xEAto analiz\xEA gry " + std::to_string(100 + i) + ": ", 0), 0u)
+                << gReports.messages[i];
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(explorer_.GetHeader(i).anaOffset, -1) << i;
+    }
+    EXPECT_EQ(explorer_.GetHeader(5).anaOffset, 4);
+    EXPECT_EQ(Stored(5).moveCounts[gp::Move::Pass], 1);
+    explorer_.Save();
+    EXPECT_EQ(std::filesystem::file_size(AnaPath()), 4u + gm::Report::FileSize);
+}
+
+TEST_F(BulkAnalysis, AStepAnsweredWithZeroStopsTheJob)
+{
+    Store(RandomGames(30, 4));
+    gReports.stopAtStep = 2;
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);
+    EXPECT_EQ(gReports.ends, 0);
+    EXPECT_EQ(explorer_.GetHeader(1).anaOffset, 4 + int(gm::Report::FileSize));
+    EXPECT_EQ(explorer_.GetHeader(2).anaOffset, -1);
+    gReports = Reports();
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);  // the rest
+    EXPECT_EQ(gReports.ends, 1);
+}
+
+}  // namespace
