@@ -31,6 +31,23 @@ struct CannedReply {
     bool stall = false;  // after the bytes, keep the connection open and silent
 };
 
+// The path of a request ("/page?x=1" of "GET /page?x=1 HTTP/1.0"), empty
+// when the request line has none.
+inline std::string RequestPath(const std::string& request)
+{
+    const std::size_t start = request.find(' ');
+    if (start == std::string::npos)
+        return std::string();
+    const std::size_t end = request.find_first_of(" \r\n", start + 1);
+    return request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+// A whole HTTP/1.0 reply with the given status line and body.
+inline CannedReply HttpReply(const std::string& body, const std::string& status = "200 OK")
+{
+    return CannedReply{"HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\n\r\n" + body};
+}
+
 class LoopbackServer {
 public:
     using Handler = std::function<CannedReply(const std::string& request)>;
