@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/Mexception.h"
 #include "repository/Gameanalysis.h"
 #include "repository/Statreport.h"
+#include "rules/Gparser.h"
+#include "tests/repository/GameServer.h"
 #include "tests/repository/ReportFixture.h"
 #include "tests/rules/RandomGame.h"
 
@@ -255,6 +258,87 @@ TEST_F(BulkAnalysis, AStepAnsweredWithZeroStopsTheJob)
     gReports = Reports();
     EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);  // the rest
     EXPECT_EQ(gReports.ends, 1);
+}
+
+// A record text of the game with the given player names in seat order.
+std::string RecordText(gp::Game game, const std::string& first, const std::string& second)
+{
+    GValidator::DecodeMoves(sc::Language(0), game);
+    game.players[0].name = lxtest::M(first);
+    game.players[1].name = lxtest::M(second);
+    return lxtest::S(gp::GParser::FormatGame(game));
+}
+
+TEST_F(BulkAnalysis, ADownloadedGroupAnalysedAndSummarised)
+{
+    lxtest::GameServer server;
+    server.Install();
+    struct Played {
+        gp::Game game;
+        int seat;
+    };
+    std::vector<Played> played;
+    std::map<int, std::string> records;
+    for (unsigned seed = 40; seed < 46; ++seed) {
+        Played p{lxtest::RandomGame(rules_, seed).Make(30), int(seed % 2)};
+        const int mine = p.game.players[p.seat].number, theirs = p.game.players[1 - p.seat].number;
+        lxtest::ServerGame g;
+        g.pid = int(1000 + seed);
+        g.login1 = p.seat == 0 ? "anna" : "jan";
+        g.login2 = p.seat == 0 ? "jan" : "anna";
+        g.scores = std::to_string(p.game.players[0].number) + ":" + std::to_string(p.game.players[1].number);
+        g.result = mine > theirs ? "zw." : mine < theirs ? "po." : "re.";
+        g.time = "2009-07-01 12:00:00 (12)";
+        g.record = RecordText(p.game, g.login1, g.login2);
+        records[g.pid] = g.record;
+        server.AddGame("anna", g);
+        played.push_back(p);
+    }
+
+    std::list<gm::StrHeader> headers;
+    std::list<gp::Game> games;
+    ASSERT_EQ(explorer_.DownloadHeaders(lxtest::M("anna"), headers, nullptr), 6);
+    ASSERT_EQ(explorer_.DownloadRecords(headers, games, nullptr), 6);
+    const int uid = explorer_.GetLoginId(lxtest::M("anna"));
+    ASSERT_EQ(explorer_.AddGames(uid, headers, games), 6);
+    explorer_.Save();
+
+    EXPECT_EQ(explorer_.AnalyseGames(uid, true, false, Record), 6);
+    EXPECT_TRUE(gReports.messages.empty());
+    explorer_.Save();
+
+    std::vector<gm::Report> reports;
+    int wins = 0, losses = 0;
+    int64_t scores = 0;
+    for (uint32_t i = 0; i < explorer_.HeaderCount(); ++i) {
+        const gm::Header& h = explorer_.GetHeader(i);
+        const Played& p = played[size_t(h.pid - 1040)];
+        ASSERT_EQ(h.userIndex, p.seat);
+        // The report is that of the record as the server's text gives it.
+        gp::Game parsed;
+        gp::GParser(&rules_).ParseText(lxtest::M(records[h.pid]), parsed);
+        GValidator::EncodeMoves(rules_.Language, parsed);
+        gm::Report expected;
+        gm::ComputeReport(small_->dict, rules_, parsed, p.seat, true, expected);
+        expected.pid = h.pid;
+        expected.playerId = uid;
+        reports.push_back(Stored(i));
+        EXPECT_EQ(Bytes(reports.back()), Bytes(expected)) << h.pid;
+        const int mine = p.game.players[p.seat].number, theirs = p.game.players[1 - p.seat].number;
+        wins += mine > theirs;
+        losses += mine < theirs;
+        scores += mine;
+    }
+
+    gm::Summary summary;
+    gm::SummarizeReports(reports, summary);
+    EXPECT_EQ(summary.games, 6);
+    EXPECT_EQ(summary.wins, wins);
+    EXPECT_EQ(summary.losses, losses);
+    EXPECT_EQ(summary.sums[gm::SumFinalScore], scores);
+    const std::string text = gm::PrintSummary(summary);
+    EXPECT_NE(text.find("liczba gier =                         6\r\n"), std::string::npos);
+    EXPECT_NE(text.find("wygranych =                         " + std::to_string(wins) + "\r\n"), std::string::npos);
 }
 
 }  // namespace
