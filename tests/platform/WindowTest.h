@@ -31,6 +31,12 @@ inline QApplication& TestApp()
     return *app;
 }
 
+// A base of fixtures whose members are widgets: the application exists
+// before any member is made.
+struct WithTestApp {
+    WithTestApp() { TestApp(); }
+};
+
 // Saves the picture as png/<name>.png; the path, empty when it failed.
 inline QString SavePng(const QImage& image, const QString& name)
 {
