@@ -12,13 +12,16 @@
 // Install() points the program's server addresses at this server and
 // shortens the download time-outs; the destructor puts the defaults back.
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "foundation/LoopbackServer.h"
+#include "tests/foundation/LoopbackServer.h"
 #include "foundation/Socket.h"
 #include "repository/Serverpages.h"
 #include "repository/Serverurls.h"
@@ -100,6 +103,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         pages_[{login, page}] = body;
     }
+    // How long each answer takes, as over a real network (for benchmarks).
+    void SetLatency(int ms)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latencyMs_ = ms;
+    }
     void SetPerPage(int n)
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -169,6 +178,14 @@ private:
 
     CannedReply Answer(const std::string& request)
     {
+        CannedReply reply = Route(request);
+        if (latencyMs_ > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs_));
+        return reply;
+    }
+
+    CannedReply Route(const std::string& request)
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         const std::string path = RequestPath(request);
         if (path.rfind("/stat.phtml?", 0) == 0) {
@@ -216,6 +233,7 @@ private:
     std::set<int> missing_;
     std::set<int> stalled_;
     size_t perPage_ = 10;
+    std::atomic<int> latencyMs_{0};
     bool installed_ = false;
     LoopbackServer server_;  // last: its thread stops before the data above goes
 };

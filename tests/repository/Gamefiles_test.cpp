@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -310,6 +311,25 @@ TEST(SavesDataFile, AnEmptyFileGetsItsMagicWithTheFirstRecord)
     EXPECT_EQ(saves.Append(n), 4);
     saves.Close();
     EXPECT_EQ(dir.Read("g.sav").substr(0, 4), Hex("b3 7f 98 1c"));
+}
+
+TEST(SavesDataFile, AppendsPastTheRangeOfOffsetsAreRefused)
+{
+    ScratchDir dir;
+    const std::string path = dir.File("g.sav");
+    gm::CreateDataFile(M(path), gm::SavesMagic);
+    gm::SavesFile saves;
+    saves.SetPath(M(path));
+    gm::Notation n;
+    n.pid = "1";
+    // A sparse file: no disk space is used for the hole.
+    std::filesystem::resize_file(path, uint64_t(INT32_MAX));
+    EXPECT_EQ(saves.Append(n), INT32_MAX);
+    saves.Close();
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_EQ(Failure([&] { saves.Append(n); }), "File too large: " + path);
+    saves.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), size);
 }
 
 TEST(SavesDataFile, AFileWithAnotherMagicIsRefused)

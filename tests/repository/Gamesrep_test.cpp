@@ -355,6 +355,38 @@ TEST_F(ExplorerTest, DownloadsAPlayersGamesThenFindsNothingNew)
     ExpectStoredRecords(*e, 28);
 }
 
+TEST_F(ExplorerTest, AServerCountBelowTheStoredOneFetchesNothing)
+{
+    Publish("ala", 12, 1000);
+    auto e = Open();
+    DownloadAll(*e, "ala");
+    server_.SetCount("ala", 5);
+    Progress progress;
+    std::list<gm::StrHeader> headers;
+    EXPECT_EQ(e->DownloadHeaders(M("ala"), headers, Record), 0);
+    EXPECT_EQ(progress->calls.front().value, 0u);
+    EXPECT_EQ(e->LastDownload().second, 5);
+}
+
+TEST_F(ExplorerTest, AStoppedCompletionKeepsWhatItFetched)
+{
+    Publish("ala", 7, 1000);
+    for (int stop = 1; stop <= 7; stop += 3) {
+        folder_ = "stop" + std::to_string(stop);
+        {
+            auto e = Open();
+            std::list<gm::StrHeader> headers;
+            e->DownloadHeaders(M("ala"), headers, nullptr);
+            e->AddGames(e->GetLoginId(M("ala")), headers, {});
+            Progress progress(stop);
+            EXPECT_EQ(e->CompleteGames(Record), stop);
+            EXPECT_NE(progress->calls.back().phase, mn::progEnd);
+        }  // saved by the destructor
+        auto e = Open();
+        ExpectStoredRecords(*e, stop);
+    }
+}
+
 TEST_F(ExplorerTest, AStoppedHeaderDownloadKeepsNoCount)
 {
     Publish("ala", 25, 1000);
