@@ -1,0 +1,55 @@
+// The settings document: any bytes load; the text it writes reads back to
+// the same document; every key it lists is found again, in any letter case;
+// a value written is one line whatever it holds.
+#include "FuzzSupport.h"
+
+#include "platform/Settings.h"
+
+namespace {
+
+void Seeds(lxfuzz::SeedSink& sink)
+{
+    platform::Settings doc;
+    doc.WriteString(QStringLiteral("Paths"), QStringLiteral("Recent1"), QStringLiteral("/home/gracz/słowa.txt"));
+    doc.WriteInteger(QStringLiteral("Graphics"), QStringLiteral("BackgColor"), -2147483633);
+    doc.WriteBool(QStringLiteral("Options"), QStringLiteral("ShowCoords"), true);
+    doc.WriteString(QStringLiteral("Options"), QStringLiteral("TxtPattern"), QStringLiteral("http://host/x?gid=bb&pid=_PID_"));
+    const std::string text = doc.Render();
+    sink.Add("written.ini", text);
+    sink.Add("by-hand.ini", std::string("; comment\n[options]\nshowcoords = 1\nnoequals\n=x\n[OPTIONS]\nk=v\n[]\n[a\n"));
+}
+
+} // namespace
+
+LEXORAN_FUZZ_SEEDS(Seeds)
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    platform::Settings doc;
+    doc.Parse(text);
+    const std::string once = doc.Render();
+    platform::Settings again;
+    again.Parse(once);
+    if (again.Render() != once)
+        lxfuzz::SeedSink::Fail("written text does not read back to the same document");
+    for (const QString& section : doc.Sections())
+        for (const QString& key : doc.Keys(section)) {
+            // Names that are not UTF-8 are kept as bytes but cannot be asked for.
+            const bool asked = !section.contains(QChar::ReplacementCharacter) && !key.contains(QChar::ReplacementCharacter);
+            if (asked && !doc.ValueExists(section.toUpper(), key.toLower()) && section.isSimpleText() && key.isSimpleText()
+                && section.toLatin1() == section.toUtf8() && key.toLatin1() == key.toUtf8())
+                lxfuzz::SeedSink::Fail("a listed key is not found in other letter case");
+            if (asked && !doc.ValueExists(section, key))
+                lxfuzz::SeedSink::Fail("a listed key is not found");
+            doc.ReadInteger(section, key, 0);
+            doc.ReadBool(section, key, false);
+        }
+    const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    doc.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Key"), value);
+    again.Parse(doc.Render());
+    const QString back = again.ReadString(QStringLiteral("fuzz"), QStringLiteral("KEY"), QString());
+    if (back.contains(QLatin1Char('\n')) || back.contains(QLatin1Char('\r')))
+        lxfuzz::SeedSink::Fail("a written value spans lines");
+    return 0;
+}
