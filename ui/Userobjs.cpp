@@ -88,11 +88,9 @@ void UserObjects::LoadRules(const mn::mstring& path, ut::Logger* log)
 
 void UserObjects::LoadTiles(const mn::mstring& path)
 {
-    Reload(Tiles, [&] {
-        GTileSet fresh;
-        fresh.Load(path);
-        *tileSet_ = std::move(fresh);
-    });
+    // The tile set changes nothing when its image is refused, and keeps its
+    // scaling and marking settings.
+    Reload(Tiles, [&] { tileSet_->Load(path); });
 }
 
 void UserObjects::LoadDict(const mn::mstring& path)
