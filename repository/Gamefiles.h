@@ -1,0 +1,429 @@
+#pragma once
+// The in-memory owners of the repository files (see Gamestypes.h for the
+// forms).
+//
+// Map files (strings.map, rules.map, counts.map, .log, .ind) are read whole
+// and written whole. Each object keeps its path and a changed flag that every
+// change sets and every load or save clears. A load reads into a fresh object
+// and takes its content only when the whole file was read, so a damaged file
+// leaves the object as it was; a changed object is first saved to its old
+// path. A save rewrites the file through a temporary that replaces it only
+// when complete. A changed object saves itself when destroyed (quietly: a
+// destructor never throws).
+//
+// Data files (.sav, .ana) only grow: a record keeps the offset it was given.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/Mexception.h"
+#include "foundation/Mfile.h"
+#include "foundation/Mstring.h"
+#include "foundation/Mvector.h"
+#include "repository/Gamestypes.h"
+
+namespace gm {
+
+// Creates the file anew with its magic and, for a map file, an empty count.
+void CreateMapFile(const mn::mstring& path, uint32_t magic);
+void CreateDataFile(const mn::mstring& path, uint32_t magic);
+
+// A vector of plain values in the form of an array: u32 count, then the
+// values; the count is checked against the bytes left before anything is
+// allocated.
+template <class T>
+void WritePlainVector(mn::wfile& f, const mn::mvector<T>& v)
+{
+    mn::WriteU32(f, v.size());
+    mn::detail::WritePlainBlock(f, v.begin(), v.size());
+}
+
+template <class T>
+void ReadPlainVector(mn::rfile& f, mn::mvector<T>& v)
+{
+    const uint32_t n = mn::ReadU32(f);
+    f.CheckLeft(uint64_t(n) * mn::plain_form<T>::size);
+    v.resize(n);
+    mn::detail::ReadPlainBlock(f, v.begin(), n);
+}
+
+// Path and changed flag of a map file.
+class MapFileState {
+public:
+    const mn::mstring& Path() const { return path_; }
+    bool IsDirty() const { return dirty_; }
+
+protected:
+    mn::mstring path_;
+    bool dirty_ = false;
+};
+
+// strings.map: the login strings of a directory; a string's id is its
+// position. A string repeated in a damaged or hand-edited file keeps its
+// position (so no later id shifts); a look-up by name finds the first.
+class StringMap : public MapFileState {
+public:
+    StringMap() = default;
+    StringMap(const StringMap&) = delete;
+    StringMap& operator=(const StringMap&) = delete;
+    ~StringMap();
+
+    void Load(const mn::mstring& path);
+    void Save();
+    void swap(StringMap& other) noexcept;
+
+    // The id of text; a new text gets the next id.
+    int GetId(const mn::mstring& text);
+    // The id of text or -1.
+    int Find(const mn::mstring& text) const;
+    // "Index not found in the map" for an unknown id.
+    const mn::mstring& GetName(int id) const;
+    uint32_t Size() const { return static_cast<uint32_t>(names_.size()); }
+
+private:
+    std::vector<mn::mstring> names_;
+    std::map<mn::mstring, int> ids_;
+};
+
+// rules.map: read and written whole; nothing adds entries.
+class RulesMap : public MapFileState {
+public:
+    RulesMap() = default;
+    RulesMap(const RulesMap&) = delete;
+    RulesMap& operator=(const RulesMap&) = delete;
+    ~RulesMap();
+
+    void Load(const mn::mstring& path);
+    void Save();
+    void swap(RulesMap& other) noexcept;
+
+    const mn::mvector<RulesEntry>& Entries() const { return entries_; }
+
+private:
+    mn::mvector<RulesEntry> entries_;
+};
+
+// counts.map: per login id the number of games the server showed at the
+// last header download.
+class CountsFile : public MapFileState {
+public:
+    CountsFile() = default;
+    CountsFile(const CountsFile&) = delete;
+    CountsFile& operator=(const CountsFile&) = delete;
+    ~CountsFile();
+
+    void Load(const mn::mstring& path);
+    // Writes the pairs ascending by login id.
+    void Save();
+    void swap(CountsFile& other) noexcept;
+
+    // 0 when the login has no count.
+    int Get(int loginId) const;
+    // Stores the count and returns the previous one (0 when none).
+    int Set(int loginId, int count);
+
+private:
+    std::map<int32_t, int32_t> counts_;
+};
+
+// A file of distinct plain values in the order they were added (the group's
+// .log of login ids).
+template <class T, uint32_t Magic>
+class ObjMapFile : public MapFileState {
+public:
+    ObjMapFile() = default;
+    ObjMapFile(const ObjMapFile&) = delete;
+    ObjMapFile& operator=(const ObjMapFile&) = delete;
+    ~ObjMapFile()
+    {
+        try {
+            Save();
+        } catch (...) {
+        }
+    }
+
+    void Load(const mn::mstring& path)
+    {
+        if (dirty_)
+            Save();
+        ObjMapFile fresh;
+        mn::rfile f(path.c_str());
+        CheckMagic(f, Magic);
+        ReadPlainVector(f, fresh.items_);
+        for (uint32_t i = 0; i < fresh.items_.size(); ++i)
+            fresh.positions_.emplace(fresh.items_[i], i);
+        fresh.path_ = path;
+        swap(fresh);
+    }
+
+    // Nothing to do unless changed.
+    void Save()
+    {
+        if (!dirty_ || path_.empty())
+            return;
+        mn::wfile f;
+        f.Create(path_.c_str());
+        mn::WriteU32(f, Magic);
+        WritePlainVector(f, items_);
+        f.Close();
+        dirty_ = false;
+    }
+
+    void swap(ObjMapFile& other) noexcept
+    {
+        path_.swap(other.path_);
+        std::swap(dirty_, other.dirty_);
+        items_.swap(other.items_);
+        positions_.swap(other.positions_);
+    }
+
+    // The value's position; a new value is appended.
+    uint32_t Add(const T& value)
+    {
+        auto found = positions_.find(value);
+        if (found != positions_.end())
+            return found->second;
+        const uint32_t position = items_.size();
+        items_.push_back(value);
+        positions_.emplace(value, position);
+        dirty_ = true;
+        return position;
+    }
+
+    uint32_t Size() const { return items_.size(); }
+    const T& operator[](uint32_t i) const { return items_[i]; }
+
+private:
+    mn::mvector<T> items_;
+    std::unordered_map<T, uint32_t> positions_;
+};
+
+using LoginMap = ObjMapFile<int, LoginsMagic>;
+
+// The group's .ind: the headers in the order added, with a pid look-up.
+class HeaderIndex : public MapFileState {
+public:
+    HeaderIndex() = default;
+    HeaderIndex(const HeaderIndex&) = delete;
+    HeaderIndex& operator=(const HeaderIndex&) = delete;
+    ~HeaderIndex();
+
+    // A header with a seat other than 0 or 1, an offset below -1 or a
+    // report without a record makes the file damaged.
+    void Load(const mn::mstring& path);
+    void Save();
+    void swap(HeaderIndex& other) noexcept;
+
+    // The new position, or -1 (nothing changes) when the pid is present.
+    int Add(const Header& header);
+    bool Contains(int pid) const { return positions_.count(pid) != 0; }
+    uint32_t Size() const { return headers_.size(); }
+    // "Invalid header index" past the end.
+    const Header& Get(uint32_t i) const;
+    // Replaces header i (its pid must stay) and marks the index changed.
+    void Replace(uint32_t i, const Header& header);
+    // "Invalid gid" for an unknown pid.
+    uint32_t IndexOf(int pid) const;
+    void SetSave(int pid, int offset);
+    void SetReport(int pid, int offset);
+
+    // Every offset must lie inside its data file: a record offset past the
+    // .sav magic and before its end, a report offset on a record boundary
+    // of the .ana file with the whole record inside it.
+    void CheckOffsets(int64_t savSize, int64_t anaSize, uint32_t reportSize) const;
+
+private:
+    mn::mvector<Header> headers_;
+    std::unordered_map<int32_t, uint32_t> positions_;
+};
+
+// Appends past this are refused: offsets are held in 32 bits.
+constexpr int64_t MaxOffset = INT32_MAX;
+
+// Flushes a stream written in place and asks the system to put it on disk.
+void SyncStream(FILE* stream);
+
+// The group's .sav: records appended and read by offset. The file is opened
+// on demand, for reading or for appending, never both at once.
+template <class T, uint32_t Magic>
+class StructFile {
+public:
+    enum Mode { Closed = 0, Reading = 1, Writing = 2 };
+
+    StructFile() = default;
+    StructFile(const StructFile&) = delete;
+    StructFile& operator=(const StructFile&) = delete;
+
+    // Closes whatever is open and takes the path; nothing is opened.
+    void SetPath(const mn::mstring& path)
+    {
+        Close();
+        path_ = path;
+    }
+    const mn::mstring& Path() const { return path_; }
+    int GetMode() const { return mode_; }
+
+    void Close()
+    {
+        reader_.Close();
+        if (writer_.IsOpen())
+            writer_.Close();
+        mode_ = Closed;
+    }
+
+    // The record's offset: the end of the file.
+    int Append(const T& record)
+    {
+        if (mode_ != Writing) {
+            reader_.Close();
+            writer_.Append(path_.c_str());
+            mode_ = Writing;
+        }
+        std::fseek(writer_.handle(), 0, SEEK_END);
+        int64_t offset = writer_.Tell();
+        if (offset == 0) {
+            mn::WriteU32(writer_, Magic);
+            offset = 4;
+        }
+        if (offset > MaxOffset)
+            throw mn::io_mexception("File too large: " + path_, mn::mstring("StructFile::Append"));
+        writer_ << record;
+        return static_cast<int>(offset);
+    }
+
+    // Reads the record at offset; an offset over the magic or past the end
+    // makes the file damaged.
+    bool Read(int offset, T& record)
+    {
+        if (mode_ != Reading) {
+            if (writer_.IsOpen())
+                writer_.Close();
+            mode_ = Closed;
+            reader_.Open(path_.c_str());
+            CheckMagic(reader_, Magic);
+            mode_ = Reading;
+        }
+        if (offset < 4 || offset >= reader_.Size())
+            ThrowDamaged();
+        reader_.Seek(offset, 0);
+        reader_ >> record;
+        return true;
+    }
+
+    // Puts what was appended on disk.
+    void Sync()
+    {
+        if (mode_ == Writing)
+            SyncStream(writer_.handle());
+    }
+
+    // The file's length now (0 when it does not exist).
+    int64_t FileSize() const;
+
+private:
+    mn::mstring path_;
+    mn::rfile reader_;
+    mn::wfile writer_;
+    int mode_ = Closed;
+};
+
+// The length of a file, -1 when it cannot be read.
+int64_t FileLength(const mn::mstring& path);
+
+template <class T, uint32_t Magic>
+int64_t StructFile<T, Magic>::FileSize() const
+{
+    return FileLength(path_);
+}
+
+using SavesFile = StructFile<Notation, SavesMagic>;
+
+// The group's .ana: records of one fixed size, appended or overwritten in
+// place by offset, over one stream opened for reading and writing.
+// RecordSize is the form's length; T has Write(wfile&) const and
+// Read(rfile&).
+template <class T, uint32_t Magic>
+class FixedSizeFile {
+public:
+    FixedSizeFile() = default;
+    FixedSizeFile(FixedSizeFile&&) noexcept = default;
+    FixedSizeFile& operator=(FixedSizeFile&&) noexcept = default;
+
+    // Opens the existing file ("rb+") and checks its magic; on failure the
+    // file held before stays open.
+    void Open(const mn::mstring& path)
+    {
+        auto fresh = std::make_unique<mn::rwfile>();
+        fresh->Open(path.c_str());
+        fresh->Seek(0);
+        CheckMagic(fresh->Reader(), Magic);
+        file_ = std::move(fresh);
+        path_ = path;
+    }
+    void Close() { file_.reset(); }
+    bool IsOpen() const { return file_ != nullptr; }
+    const mn::mstring& Path() const { return path_; }
+
+    int Append(const T& record)
+    {
+        mn::rwfile& f = File();
+        f.SeekEnd();
+        const int64_t offset = f.Tell();
+        if (offset < 4 || (offset - 4) % RecordSize() != 0)
+            ThrowDamaged();
+        if (offset > MaxOffset)
+            throw mn::io_mexception("File too large: " + path_, mn::mstring("FixedSizeFile::Append"));
+        f.Writer() << record;
+        return static_cast<int>(offset);
+    }
+
+    void Write(int offset, const T& record)
+    {
+        mn::rwfile& f = File();
+        CheckOffset(f, offset);
+        f.Seek(offset);
+        f.Writer() << record;
+    }
+
+    bool Read(int offset, T& record)
+    {
+        mn::rwfile& f = File();
+        CheckOffset(f, offset);
+        f.Seek(offset);
+        f.Reader() >> record;
+        return true;
+    }
+
+    void Sync()
+    {
+        if (file_)
+            SyncStream(file_->Writer().handle());
+    }
+
+    static uint32_t RecordSize() { return T::FileSize; }
+
+private:
+    mn::rwfile& File()
+    {
+        if (!file_)
+            throw mn::io_mexception("Cannot open file for writing", "FixedSizeFile");
+        return *file_;
+    }
+
+    // On a record boundary with the whole record inside the file.
+    static void CheckOffset(mn::rwfile& f, int offset)
+    {
+        f.SeekEnd();
+        const int64_t size = f.Tell();
+        if (offset < 4 || (offset - 4) % RecordSize() != 0 || offset + int64_t(RecordSize()) > size)
+            ThrowDamaged();
+    }
+
+    mn::mstring path_;
+    std::unique_ptr<mn::rwfile> file_;
+};
+
+}  // namespace gm

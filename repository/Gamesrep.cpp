@@ -1,0 +1,475 @@
+#include "repository/Gamesrep.h"
+
+#include <deque>
+#include <utility>
+
+#include "foundation/Conv.h"
+#include "foundation/Mexception.h"
+#include "foundation/Paths.h"
+#include "repository/Jobprogress.h"
+#include "repository/Serverpages.h"
+#include "rules/Gvalid.h"
+#include "rules/Rules.h"
+
+namespace gm {
+
+namespace {
+
+const char HeadersTitle[] = "Pobieranie nag\xB3\xF3wk\xF3w gier";
+const char RecordsTitle[] = "Pobieranie zapis\xF3w gier";
+const char CompleteTitle[] = "Uzupe\xB3nianie gier";
+
+mn::mstring Decimal(int v)
+{
+    mn::mstring text;
+    return mn::ToString(text, v);
+}
+
+bool IsEmptyGame(const gp::Game& game)
+{
+    return game.PlayerCount() == 0 && game.MoveCount() == 0;
+}
+
+mn::mstring FileName(const mn::mstring& group, const char* extension)
+{
+    return group + extension;
+}
+
+}  // namespace
+
+Explorer::Explorer() = default;
+
+Explorer::~Explorer()
+{
+    try {
+        Save();
+    } catch (...) {
+    }
+}
+
+void Explorer::SetObjects(const sc::Dictionary* dictionary, const wg::Rules* rules)
+{
+    dictionary_ = dictionary;
+    rules_ = rules;
+}
+
+void Explorer::RequireObjects() const
+{
+    if (!dictionary_ || !rules_)
+        throw mn::mexception("Objs not set");
+}
+
+void Explorer::CheckGroupName(const mn::mstring& name)
+{
+    bool ok = !name.empty() && name != "." && name != "..";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            ok = false;
+    if (!ok)
+        throw mn::badargs_ex("Nieprawid\xB3owa nazwa grupy: \"" + name + "\"");
+}
+
+// ---- Opening and saving ----
+
+void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
+{
+    CheckGroupName(group);
+    // Whatever changed in the open group reaches its files before the new
+    // group's shared maps are read from the same directory.
+    Save();
+
+    Paths paths{group, directory};
+    StringMap strings;
+    strings.Load(paths.MakePath("strings.map"));
+    RulesMap rulesMap;
+    rulesMap.Load(paths.MakePath("rules.map"));
+    LoginMap logins;
+    logins.Load(paths.MakePath(FileName(group, ".log")));
+    HeaderIndex headers;
+    headers.Load(paths.MakePath(FileName(group, ".ind")));
+    CountsFile counts;
+    counts.Load(paths.MakePath("counts.map"));
+    ReportsFile reports;
+    reports.Open(paths.MakePath(FileName(group, ".ana")));
+
+    const mn::mstring savPath = paths.MakePath(FileName(group, ".sav"));
+    headers.CheckOffsets(FileLength(savPath), FileLength(reports.Path()), Report::FileSize);
+    for (uint32_t i = 0; i < headers.Size(); ++i) {
+        const Header& h = headers.Get(i);
+        if (h.player1 < -1 || h.player2 < -1 || h.player1 >= int64_t(strings.Size()) ||
+            h.player2 >= int64_t(strings.Size()))
+            ThrowDamaged();
+    }
+    for (uint32_t i = 0; i < logins.Size(); ++i)
+        if (logins[i] < 0 || logins[i] >= int64_t(strings.Size()))
+            ThrowDamaged();
+
+    // Everything read: the new group replaces the old one.
+    paths_ = paths;
+    strings_.swap(strings);
+    rulesMap_.swap(rulesMap);
+    logins_.swap(logins);
+    headers_.swap(headers);
+    counts_.swap(counts);
+    reports_ = std::move(reports);
+    saves_.SetPath(savPath);
+    dirty_ = false;
+}
+
+void Explorer::Save()
+{
+    if (paths_.group.empty())
+        return;
+    SaveFiles();
+}
+
+void Explorer::SaveFiles()
+{
+    // The records and reports first: the index must never point at data
+    // that is not on disk.
+    saves_.Sync();
+    reports_.Sync();
+    if (strings_.IsDirty())
+        strings_.Save();
+    if (rulesMap_.IsDirty())
+        rulesMap_.Save();
+    logins_.Save();
+    if (headers_.IsDirty())
+        headers_.Save();
+    // Last: a count that ran ahead of the index would hide games from the
+    // next download.
+    if (counts_.IsDirty())
+        counts_.Save();
+    dirty_ = false;
+}
+
+void Explorer::CreateGroup(const mn::mstring& group, const mn::mstring& directory)
+{
+    CheckGroupName(group);
+    if (!ForceDirectories(directory.c_str()))
+        throw mn::io_mexception("Cannot create directory: " + directory, mn::mstring("Explorer::CreateGroup"));
+    const Paths paths{group, directory};
+    auto missing = [&](const mn::mstring& name) {
+        const mn::mstring path = paths.MakePath(name);
+        return FileExists(path.c_str()) ? mn::mstring() : path;
+    };
+    auto createMap = [&](const mn::mstring& name, uint32_t magic) {
+        const mn::mstring path = missing(name);
+        if (!path.empty())
+            CreateMapFile(path, magic);
+    };
+    auto createData = [&](const mn::mstring& name, uint32_t magic) {
+        const mn::mstring path = missing(name);
+        if (!path.empty())
+            CreateDataFile(path, magic);
+    };
+    createMap(FileName(group, ".log"), LoginsMagic);
+    createMap("counts.map", CountsMagic);
+    createData(FileName(group, ".sav"), SavesMagic);
+    createData(FileName(group, ".ana"), ReportsMagic);
+    createMap("strings.map", StringsMagic);
+    createMap("rules.map", RulesMagic);
+    // The index marks the group as existing: it comes when the rest is there.
+    createMap(FileName(group, ".ind"), HeadersMagic);
+}
+
+bool Explorer::GroupExists(const mn::mstring& group, const mn::mstring& directory)
+{
+    return FileExists((directory + "/" + group + ".ind").c_str());
+}
+
+// ---- Logins ----
+
+const mn::mstring& Explorer::GetLoginName(int id) const
+{
+    return strings_.GetName(id);
+}
+
+int Explorer::GetLoginId(const mn::mstring& login)
+{
+    return strings_.GetId(login);
+}
+
+int Explorer::AddLogin(const mn::mstring& login)
+{
+    const int position = static_cast<int>(logins_.Add(strings_.GetId(login)));
+    dirty_ = true;
+    return position;
+}
+
+void Explorer::GetLogins(mn::mvector<int>& ids) const
+{
+    ids.clear();
+    ids.reserve(logins_.Size());
+    for (uint32_t i = 0; i < logins_.Size(); ++i)
+        ids.push_back(logins_[i]);
+}
+
+// ---- Headers and games ----
+
+int Explorer::CountGames(int uid, GameCounts& counts) const
+{
+    counts = GameCounts();
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header& h = headers_.Get(i);
+        if (uid != -1 && h.player1 != uid)
+            continue;
+        ++counts.games;
+        if (h.savOffset >= 0) {
+            ++counts.stored;
+            if (h.anaOffset >= 0)
+                ++counts.analysed;
+        }
+    }
+    return static_cast<int>(headers_.Size());
+}
+
+namespace {
+
+StrHeader WithLogins(const Header& h, const StringMap& strings)
+{
+    StrHeader s;
+    static_cast<Header&>(s) = h;
+    if (h.player1 >= 0)
+        s.login1 = strings.GetName(h.player1);
+    if (h.player2 >= 0)
+        s.login2 = strings.GetName(h.player2);
+    return s;
+}
+
+}  // namespace
+
+int Explorer::GetHeaders(int uid, std::list<StrHeader>& out) const
+{
+    out.clear();
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header& h = headers_.Get(i);
+        if (uid < 0 || h.player1 == uid)
+            out.push_back(WithLogins(h, strings_));
+    }
+    return static_cast<int>(out.size());
+}
+
+int Explorer::GetHeaders(const Filter& filter, std::list<StrHeader>& out) const
+{
+    out.clear();
+    const ExtFilter ext(filter, strings_);
+    const bool all = filter.AcceptsAll();
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header& h = headers_.Get(i);
+        if (all || ext.Matches(h))
+            out.push_back(WithLogins(h, strings_));
+    }
+    return static_cast<int>(out.size());
+}
+
+int Explorer::FindHeader(int pid) const
+{
+    return static_cast<int>(headers_.IndexOf(pid));
+}
+
+bool Explorer::ReadGame(uint32_t index, Notation& out)
+{
+    const Header& h = headers_.Get(index);
+    if (h.savOffset < 0)
+        throw mn::mexception("Game not found");
+    Notation read;
+    saves_.Read(h.savOffset, read);
+    // A record at an offset that belongs to another game is damage, not data.
+    if (read.pid != Decimal(h.pid))
+        ThrowDamaged();
+    out.pid.swap(read.pid);
+    std::swap(out.game.players, read.game.players);
+    std::swap(out.game.moves, read.game.moves);
+    return true;
+}
+
+bool Explorer::ReadReport(int offset, Report& out)
+{
+    if (offset < 0)
+        throw mn::mexception("Report not found");
+    return reports_.Read(offset, out);
+}
+
+int Explorer::UpgradeHeaders()
+{
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        Header h = headers_.Get(i);
+        if (h.version != 0)
+            continue;
+        const int64_t d = int64_t(h.score1) - h.score2;
+        if ((h.result == 3 && d < 0) || (h.result == 1 && d >= 1))
+            std::swap(h.score1, h.score2);
+        h.time = static_cast<int32_t>(int64_t(h.time) + 86400 > INT32_MAX ? INT32_MAX : h.time + 86400);
+        h.version = 1;
+        headers_.Replace(i, h);
+    }
+    dirty_ = true;
+    return static_cast<int>(headers_.Size());
+}
+
+// ---- Jobs ----
+
+int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback)
+{
+    JobProgress progress(callback, HeadersTitle);
+    const int uid = strings_.GetId(login);
+    const int64_t stored = counts_.Get(uid);
+    const int64_t total = GetServerGamesCount(login);
+    progress.Start(total - stored);
+    out.clear();
+    int64_t fetched = 0;
+    int page = 0;
+    mn::mvector<StrHeader> headers;
+    while (stored + fetched < total && page < INT32_MAX) {
+        ++page;
+        if (FetchHeadersPage(login, page, headers) == 0)
+            break;
+        if (!RecordExists(headers[0].pid))
+            break;
+        fetched += headers.size();
+        if (!progress.Step(fetched))
+            return 0;
+        for (StrHeader& h : headers) {
+            h.player1 = strings_.GetId(h.login1);
+            h.player2 = strings_.GetId(h.login2);
+            if (h.player2 == uid) {
+                std::swap(h.player1, h.player2);
+                std::swap(h.score1, h.score2);
+                h.login1.swap(h.login2);
+                h.userIndex = 1;
+            }
+            out.push_back(h);
+        }
+    }
+    progress.End(fetched);
+    lastDownload_ = IntPair(uid, static_cast<int32_t>(total));
+    return static_cast<int>(fetched > INT32_MAX ? INT32_MAX : fetched);
+}
+
+bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
+{
+    const mn::mstring text = DownloadRecordText(pid);
+    if (text.empty())
+        return false;
+    try {
+        gp::Game parsed;
+        ParseRecord(text, parsed);
+        GValidator::EncodeMoves(rules_->Language, parsed);
+        std::swap(game.players, parsed.players);
+        std::swap(game.moves, parsed.moves);
+        return true;
+    } catch (const mn::mexception& e) {
+        progress.Message("Pomini\xEAto zapis gry " + Decimal(pid) + ": " + e.msg());
+        return false;
+    }
+}
+
+int Explorer::DownloadRecords(const std::list<StrHeader>& headers, std::list<gp::Game>& games,
+                              mn::ProgressCallback callback)
+{
+    RequireObjects();
+    JobProgress progress(callback, RecordsTitle);
+    progress.Start(static_cast<int64_t>(headers.size()));
+    games.clear();
+    int count = 0;
+    for (const StrHeader& h : headers) {
+        games.emplace_back();
+        if (!headers_.Contains(h.pid) && FetchRecord(h.pid, games.back(), progress))
+            ++count;
+        if (!progress.Step(count))
+            return count;
+    }
+    progress.End(count);
+    return count;
+}
+
+int Explorer::AddGames(int loginId, const std::list<StrHeader>& headers, const std::list<gp::Game>& games)
+{
+    auto game = games.begin();
+    int added = 0;
+    for (const StrHeader& h : headers) {
+        const bool known = headers_.Contains(h.pid);
+        const gp::Game* record = nullptr;
+        if (game != games.end())
+            record = &*game++;
+        if (known)
+            continue;
+        Header copy = h;
+        copy.savOffset = -1;
+        copy.anaOffset = -1;
+        // An empty record stays to be fetched again by the completion.
+        if (record && !IsEmptyGame(*record)) {
+            Notation notation;
+            notation.pid = Decimal(h.pid);
+            notation.game = *record;
+            copy.savOffset = saves_.Append(notation);
+        }
+        headers_.Add(copy);
+        ++added;
+    }
+    // The count belongs to the login whose headers were downloaded last.
+    if (lastDownload_.first == loginId && (lastDownload_.first != 0 || lastDownload_.second != 0))
+        counts_.Set(lastDownload_.first, lastDownload_.second);
+    logins_.Add(loginId);
+    dirty_ = true;
+    return added;
+}
+
+void Explorer::StoreRecord(int pid, const Notation& notation)
+{
+    headers_.SetSave(pid, saves_.Append(notation));
+}
+
+int Explorer::CompleteGames(mn::ProgressCallback callback)
+{
+    RequireObjects();
+    JobProgress progress(callback, CompleteTitle);
+    GameCounts counts;
+    CountGames(-1, counts);
+    progress.Start(counts.games - counts.stored);
+
+    // Each record leaves the queue once appended, so that a flush cut short
+    // by a failure never appends one twice.
+    std::deque<std::pair<int, Notation> > queue;
+    int stored = 0;
+    auto flush = [&] {
+        while (!queue.empty()) {
+            StoreRecord(queue.front().first, queue.front().second);
+            queue.pop_front();
+            ++stored;
+        }
+    };
+    try {
+        int done = 0;
+        for (uint32_t i = 0; i < headers_.Size(); ++i) {
+            const Header h = headers_.Get(i);
+            if (h.savOffset >= 0)
+                continue;
+            Notation notation;
+            if (FetchRecord(h.pid, notation.game, progress)) {
+                notation.pid = Decimal(h.pid);
+                queue.emplace_back(h.pid, std::move(notation));
+            }
+            if (queue.size() == CompleteBatch)
+                flush();
+            ++done;
+            if (!progress.Step(done)) {
+                flush();
+                return stored;
+            }
+        }
+        flush();
+    } catch (...) {
+        // What was fetched before the failure is kept.
+        try {
+            flush();
+        } catch (...) {
+        }
+        throw;
+    }
+    progress.End(stored);
+    return stored;
+}
+
+}  // namespace gm

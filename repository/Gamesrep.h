@@ -1,0 +1,157 @@
+#pragma once
+// gm::Explorer: the one object through which the program works on a games
+// repository. It opens a group of a repository directory with its files,
+// creates missing groups, keeps the shared login strings, lists and counts
+// headers, and runs the long jobs of the games browser: downloading a
+// login's headers and records, adding them to the group, completing headers
+// that lack their record, upgrading old headers, and the bulk analysis.
+//
+// Every operation runs on the caller's thread. Jobs report through the
+// progress callback: a start with the total, a step after each unit of
+// work, an end; a step answered with 0 stops the job at once (no end
+// report). A record that cannot be read is reported as a message and
+// skipped; the job goes on.
+//
+// Durability: the .sav and .ana files grow in place; the map files are
+// rewritten whole by Save, after the data they point at is on disk, so a
+// save cut short at any point leaves a group that opens with every game of
+// the previous save.
+
+#include <list>
+#include <vector>
+
+#include "foundation/Logger.h"
+#include "foundation/Mstring.h"
+#include "foundation/Mvector.h"
+#include "repository/Gamefiles.h"
+#include "repository/Gamefilter.h"
+#include "repository/Gamereport.h"
+#include "repository/Gamestypes.h"
+#include "rules/Gtypes.h"
+
+namespace sc {
+class Dictionary;
+}
+namespace wg {
+class Rules;
+}
+
+namespace gm {
+
+class JobProgress;
+
+using ReportsFile = FixedSizeFile<Report, ReportsMagic>;
+
+// The counts of CountGames.
+struct GameCounts {
+    int32_t games = 0;     // headers
+    int32_t stored = 0;    // with a stored record
+    int32_t analysed = 0;  // with a record and a report
+};
+
+class Explorer {
+public:
+    // How many downloaded records CompleteGames keeps before appending them.
+    static constexpr unsigned CompleteBatch = 50;
+
+    Explorer();
+    // Writes every changed map file; never throws.
+    ~Explorer();
+    Explorer(const Explorer&) = delete;
+    Explorer& operator=(const Explorer&) = delete;
+
+    // The main dictionary and the rules (whose alphabet encodes the records);
+    // borrowed, not owned.
+    void SetObjects(const sc::Dictionary* dictionary, const wg::Rules* rules);
+    const sc::Dictionary* GetDictionary() const { return dictionary_; }
+    const wg::Rules* GetRules() const { return rules_; }
+
+    // Opens the group: the map files are loaded, the .sav path taken, the
+    // .ana file opened. A failure leaves the group open before (or none)
+    // as it was. A changed group is saved first.
+    void Open(const mn::mstring& group, const mn::mstring& directory);
+    // Writes every changed map file, after the data files are on disk.
+    void Save();
+    // Creates the directory and every missing file of the group; the .ind,
+    // which marks the group as existing, comes last.
+    static void CreateGroup(const mn::mstring& group, const mn::mstring& directory);
+    static bool GroupExists(const mn::mstring& group, const mn::mstring& directory);
+    // Throws a message for the user unless name is one plain path
+    // component (not empty, ".", "..", no separator or control character).
+    static void CheckGroupName(const mn::mstring& name);
+
+    const Paths& GetPaths() const { return paths_; }
+    bool IsDirty() const { return dirty_; }
+    const IntPair& LastDownload() const { return lastDownload_; }
+
+    // Login strings of the directory.
+    const mn::mstring& GetLoginName(int id) const;
+    int GetLoginId(const mn::mstring& login);
+    // Adds the login to the group's logins; its position there.
+    int AddLogin(const mn::mstring& login);
+    void GetLogins(mn::mvector<int>& ids) const;
+
+    // The group's headers of uid (all for -1); the number of headers.
+    int CountGames(int uid, GameCounts& counts) const;
+    // Headers of uid (all for uid < 0) with their logins; the list size.
+    int GetHeaders(int uid, std::list<StrHeader>& out) const;
+    int GetHeaders(const Filter& filter, std::list<StrHeader>& out) const;
+    uint32_t HeaderCount() const { return headers_.Size(); }
+    const Header& GetHeader(uint32_t index) const { return headers_.Get(index); }
+    // "Invalid gid" for a pid the group does not hold.
+    int FindHeader(int pid) const;
+    // "Game not found" when the header has no record.
+    bool ReadGame(uint32_t index, Notation& out);
+    // "Report not found" for a negative offset.
+    bool ReadReport(int offset, Report& out);
+
+    // Turns every header of version 0 into version 1; the header count.
+    int UpgradeHeaders();
+
+    // The login's headers the server lists beyond those counted at the
+    // last download; the number fetched (0 when stopped).
+    int DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback);
+    // One game per header (empty for headers the group holds and for records
+    // that could not be read); the number of records downloaded.
+    int DownloadRecords(const std::list<StrHeader>& headers, std::list<gp::Game>& games,
+                        mn::ProgressCallback callback);
+    // Adds the new headers with their games (parallel lists); a header whose
+    // game is empty is added without a record. The number added.
+    int AddGames(int loginId, const std::list<StrHeader>& headers, const std::list<gp::Game>& games);
+    // Downloads the records of headers that have none; the number stored.
+    int CompleteGames(mn::ProgressCallback callback);
+
+    // Bulk analysis: the indexes of uid's headers (all for -1) with a record
+    // and, when skipAnalysed, without a report; the count.
+    int SelectForAnalysis(int uid, bool skipAnalysed, std::vector<int>& indexes) const;
+    // Computes and stores the report of each selected game; the number of
+    // reports written.
+    int AnalyseGames(int uid, bool useEngine, bool all, mn::ProgressCallback callback);
+
+private:
+    // Writes the data files, then each changed map file; dirty_ cleared.
+    void SaveFiles();
+    // Appends the notation and points the header of pid at it.
+    void StoreRecord(int pid, const Notation& notation);
+    // Downloads and reads the record of pid into game, moves in code form.
+    // False for an empty text, and for a text that cannot be read (reported
+    // as a message with the pid: the job goes on).
+    bool FetchRecord(int pid, gp::Game& game, JobProgress& progress);
+    // "Objs not set" unless both borrowed objects are given.
+    void RequireObjects() const;
+
+    Paths paths_;
+    LoginMap logins_;
+    HeaderIndex headers_;
+    SavesFile saves_;
+    StringMap strings_;
+    CountsFile counts_;
+    RulesMap rulesMap_;
+    ReportsFile reports_;
+    IntPair lastDownload_;
+    bool dirty_ = false;
+    const sc::Dictionary* dictionary_ = nullptr;
+    const wg::Rules* rules_ = nullptr;
+};
+
+}  // namespace gm
