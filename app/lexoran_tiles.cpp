@@ -74,12 +74,13 @@ void LetterTile(QPainter& p, const QRect& cell, const QString& letter, int value
 {
     TileFace(p, cell, blank ? kBlankTile : kTile);
     p.setPen(blank ? kBlankLetter : kLetter);
-    p.setFont(Font(29, true));
-    QRect letterBox = cell.adjusted(2, 1, blank ? -2 : -9, blank ? -2 : -6);
+    p.setFont(Font(27, true));
+    // Room under the letter for the tail of "Ą" and "Ę" clear of the value.
+    QRect letterBox = cell.adjusted(2, 0, blank ? -2 : -11, blank ? -4 : -11);
     p.drawText(letterBox, Qt::AlignCenter, letter);
     if (!blank) {
-        p.setFont(Font(13, true));
-        p.drawText(cell.adjusted(0, 0, -6, -5), Qt::AlignRight | Qt::AlignBottom, QString::number(value));
+        p.setFont(Font(12, true));
+        p.drawText(cell.adjusted(0, 0, -5, -4), Qt::AlignRight | Qt::AlignBottom, QString::number(value));
     }
 }
 
