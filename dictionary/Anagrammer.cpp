@@ -11,6 +11,8 @@
 
 namespace sc {
 
+const char AnagramTooMuchWork[] = "Zbyt du\xBFo mo\xBFliwo\x9C" "ci: zaw\xEA\x9F warunki szukania";
+
 AnagramOptions::AnagramOptions()
     : UseAllLetters(1), UseWholePattern(1), CountOnly(0), MarkFixedLetters(0), MarkBlanks(1), UpperCase(0),
       UniqueWords(1), KeepCodes(0)
@@ -37,6 +39,22 @@ void CheckSearchObjects(const Language* lang, const Dictionary* dict)
     if (dict->WordCount() != 0 && dict->GetLanguage().Size() != lang->Size())
         throw mn::mexception("Letter sets dont match", SearchPlace);
 }
+
+// The steps left to one call, shared by all of its searches.
+class WorkBudget {
+public:
+    explicit WorkBudget(uint64_t steps) : left_(steps) {}
+
+    void Spend(uint64_t steps)
+    {
+        if (steps > left_)
+            throw mn::mexception(AnagramTooMuchWork, SearchPlace);
+        left_ -= steps;
+    }
+
+private:
+    uint64_t left_;
+};
 
 bool IsLetterCode(const Language& lang, unsigned char code)
 {
@@ -178,8 +196,8 @@ void DropRepeats(AnagramList& words, bool unique)
 class PatternSearch {
 public:
     PatternSearch(const Language& lang, const Dictionary& dict, const mn::mstring& letters,
-                  const mn::mstring& pattern, const AnagramOptions& options, AnagramList& out)
-        : dict_(dict), options_(options), out_(out), letterCount_(lang.Size())
+                  const mn::mstring& pattern, const AnagramOptions& options, AnagramList& out, WorkBudget& budget)
+        : dict_(dict), options_(options), out_(out), budget_(budget), letterCount_(lang.Size())
     {
         SetUpLetters(letters);
         SetUpPattern(pattern);
@@ -208,6 +226,7 @@ private:
     const Dictionary& dict_;
     const AnagramOptions& options_;
     AnagramList& out_;
+    WorkBudget& budget_;
     unsigned letterCount_;
 
     // Free letters ascending with the blanks first; a blank's value is the
@@ -291,6 +310,7 @@ int PatternSearch::Run()
             continue;
         }
         choice_[depth] = entry;
+        budget_.Spend(1);
         const unsigned step = TryChoice(depth, entry);
         if ((step & StepWord) != 0 && IsMatch(depth + 1)) {
             ++matches;
@@ -391,13 +411,22 @@ void CheckSearchCodes(const Language& lang, const mn::mstring& codes)
     }
 }
 
+int SearchPattern(const Language& lang, const Dictionary& dict, const mn::mstring& letters,
+                  const mn::mstring& pattern, const AnagramOptions& options, AnagramList& out, WorkBudget& budget)
+{
+    CheckSearchCodes(lang, letters);
+    CheckSearchCodes(lang, pattern);
+    out.clear();
+    return PatternSearch(lang, dict, letters, pattern, options, out, budget).Run();
+}
+
 // Runs every search of one expanded pattern into `out`, skipping texts that
 // this call has searched before.
 class ExpandedSearches {
 public:
     ExpandedSearches(const Language& lang, const Dictionary& dict, const mn::mstring& letters,
-                     const AnagramOptions& options, AnagramList& out)
-        : lang_(lang), dict_(dict), letters_(letters), options_(options), out_(out)
+                     const AnagramOptions& options, AnagramList& out, WorkBudget& budget)
+        : lang_(lang), dict_(dict), letters_(letters), options_(options), out_(out), budget_(budget)
     {
     }
 
@@ -420,9 +449,11 @@ public:
 private:
     void Search(const mn::mstring& pattern)
     {
+        // Making and remembering a pattern costs about a step per byte.
+        budget_.Spend(1 + pattern.length());
         if (!searched_.insert(pattern).second)
             return;
-        total_ += AnagramSearch(&lang_, &dict_, letters_, pattern, options_, found_);
+        total_ += SearchPattern(lang_, dict_, letters_, pattern, options_, found_, budget_);
         out_.splice(out_.end(), found_);
     }
 
@@ -431,6 +462,7 @@ private:
     const mn::mstring& letters_;
     const AnagramOptions& options_;
     AnagramList& out_;
+    WorkBudget& budget_;
     AnagramList found_;
     std::set<mn::mstring> searched_;
     int total_ = 0;
@@ -439,17 +471,22 @@ private:
 } // namespace
 
 int AnagramSearch(const Language* lang, const Dictionary* dict, const mn::mstring& letters, const mn::mstring& pattern,
-                  const AnagramOptions& options, AnagramList& out)
+                  const AnagramOptions& options, AnagramList& out, uint64_t workBudget)
 {
     CheckSearchObjects(lang, dict);
     CheckSearchCodes(*lang, letters);
     CheckSearchCodes(*lang, pattern);
-    out.clear();
-    return PatternSearch(*lang, *dict, letters, pattern, options, out).Run();
+    WorkBudget budget(workBudget);
+    try {
+        return SearchPattern(*lang, *dict, letters, pattern, options, out, budget);
+    } catch (...) {
+        out.clear();
+        throw;
+    }
 }
 
 int FindAnagrams(const Language* lang, const Dictionary* dict, const mn::mstring& letters, const mn::mstring& pattern,
-                 const AnagramOptions& options, AnagramList& out)
+                 const AnagramOptions& options, AnagramList& out, uint64_t workBudget)
 {
     CheckSearchObjects(lang, dict);
     const mn::mstring freeLetters = EncodeSearchText(*lang, letters, false);
@@ -466,12 +503,18 @@ int FindAnagrams(const Language* lang, const Dictionary* dict, const mn::mstring
 
     const int longest = options.UseWholePattern ? n - gaps : n;
     const int shortest = options.UseAllLetters ? longest : 0;
-    ExpandedSearches searches(*lang, *dict, freeLetters, options, out);
-    for (int total = shortest; total <= longest; ++total) {
-        RunSharing sharing(static_cast<uint32_t>(runs), total);
-        do {
-            searches.SearchWithCuts(ExpandRuns(codes, sharing.Counts()), gaps + total - n);
-        } while (sharing.Next());
+    WorkBudget budget(workBudget);
+    ExpandedSearches searches(*lang, *dict, freeLetters, options, out, budget);
+    try {
+        for (int total = shortest; total <= longest; ++total) {
+            RunSharing sharing(static_cast<uint32_t>(runs), total);
+            do {
+                searches.SearchWithCuts(ExpandRuns(codes, sharing.Counts()), gaps + total - n);
+            } while (sharing.Next());
+        }
+    } catch (...) {
+        out.clear();
+        throw;
     }
     if (options.CountOnly)
         return searches.Total();

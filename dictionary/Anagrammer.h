@@ -13,6 +13,7 @@
 // and 42 there).
 #pragma once
 
+#include <cstdint>
 #include <list>
 
 #include "dictionary/Dict.h"
@@ -40,6 +41,15 @@ struct AnagramOptions {
 
 typedef std::list<mn::mstring> AnagramList;
 
+// The work one call may do, counted in steps through the word tree and
+// expanded patterns. Many free letters with several runs of any length can
+// ask for more than a window may wait for; a search that runs out of work
+// throws AnagramTooMuchWork. The default lets through every query of a rack
+// (two blanks included) on a full dictionary many times over; it stops in
+// about a second on an ordinary machine.
+constexpr uint64_t AnagramWorkBudget = uint64_t{1} << 25;
+extern const char AnagramTooMuchWork[];
+
 // Lists in `out` the words of `dict` that the free letters lay into the pattern
 // (both in the characters of `lang`), sorted in alphabet order with bit 7
 // ignored; a marked letter is bit 7 in codes and the capital in text (the small
@@ -47,15 +57,18 @@ typedef std::list<mn::mstring> AnagramList;
 // CountOnly the number of matches (repeats included; the list stays empty).
 // Throws "Niedozwolony znak: '%c' pod indeksem %d" for a character that is no
 // letter and no marker (the list is then unchanged), and "Nieprawidłowe
-// warunki szukania" for conditions that no word can meet.
+// warunki szukania" for conditions that no word can meet, and the message
+// AnagramTooMuchWork when the search needs more than workBudget steps (the
+// list is then empty).
 int FindAnagrams(const Language* lang, const Dictionary* dict, const mn::mstring& letters, const mn::mstring& pattern,
-                 const AnagramOptions& options, AnagramList& out);
+                 const AnagramOptions& options, AnagramList& out, uint64_t workBudget = AnagramWorkBudget);
 
 // The search of one pattern without runs, both texts already letter codes with
 // AnagramGap for blanks and gaps. Replaces `out` by the matches in the order
 // found and returns their number. A code outside 1..L throws the
-// "Niedozwolony znak" message with the byte and its index.
+// "Niedozwolony znak" message with the byte and its index, and
+// AnagramTooMuchWork past workBudget steps.
 int AnagramSearch(const Language* lang, const Dictionary* dict, const mn::mstring& letters, const mn::mstring& pattern,
-                  const AnagramOptions& options, AnagramList& out);
+                  const AnagramOptions& options, AnagramList& out, uint64_t workBudget = AnagramWorkBudget);
 
 } // namespace sc

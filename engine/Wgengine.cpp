@@ -36,6 +36,7 @@ void Engine::CheckInput(const sc::Dictionary& dict, const Rules& rules, const St
         const auto& d = rules.Directions[i];
         ok = (d.row != 0 || d.col != 0) && FitsByte(d.row) && FitsByte(d.col);
     }
+    ok = ok && rules.DirectionsFault().empty();
     if (!ok)
         throw mn::mexception(kInvalidInput);
     const unsigned letters = rules.Tiles.size() - 1;

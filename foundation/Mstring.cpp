@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace mn {
@@ -162,27 +163,34 @@ mstring& mstring::append(const char* p, uint32_t n)
     return *this;
 }
 
+// The searches run over the counted bytes, so a string that holds NUL bytes
+// (a record text read from outside) is searched whole, not only up to its
+// first NUL as the C routines would.
+namespace {
+
+uint32_t FindBytes(const char* data, uint32_t length, const char* s, uint32_t n, uint32_t pos) noexcept
+{
+    if (pos >= length)
+        return mstring::npos;
+    const size_t hit = std::string_view(data, length).find(std::string_view(s, n), pos);
+    return hit == std::string_view::npos ? mstring::npos : static_cast<uint32_t>(hit);
+}
+
+}  // namespace
+
 uint32_t mstring::find(const char* s, uint32_t pos) const noexcept
 {
-    if (pos >= m_length)
-        return npos;
-    const char* hit = std::strstr(m_data + pos, s);
-    return hit ? static_cast<uint32_t>(hit - m_data) : npos;
+    return FindBytes(m_data, m_length, s, static_cast<uint32_t>(std::strlen(s)), pos);
 }
 
 uint32_t mstring::find(const mstring& s, uint32_t pos) const noexcept
 {
-    if (s.m_length > m_length)
-        return npos;
-    return find(s.c_str(), pos);
+    return FindBytes(m_data, m_length, s.c_str(), s.m_length, pos);
 }
 
 uint32_t mstring::find(char c, uint32_t pos) const noexcept
 {
-    if (pos >= m_length)
-        return npos;
-    const char* hit = std::strchr(m_data + pos, c);
-    return hit ? static_cast<uint32_t>(hit - m_data) : npos;
+    return FindBytes(m_data, m_length, &c, 1, pos);
 }
 
 mstring mstring::substr(uint32_t pos, uint32_t count) const

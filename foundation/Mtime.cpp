@@ -1,5 +1,7 @@
 #include "foundation/Mtime.h"
 
+#include "foundation/Mexception.h"
+#include "foundation/Misc.h"
 #include "foundation/Mstring.h"
 
 #include <cstdio>
@@ -67,6 +69,12 @@ std::tm BreakDown(std::int64_t t)
 // one when it falls on the 25th or later (every month checked has 31 days).
 bool OnOrAfterLastSunday(const std::tm& t) { return t.tm_mday - t.tm_wday >= 25; }
 
+void RequireGameTime(std::int64_t t)
+{
+    if (t < EarliestTime || t > LatestTime)
+        throw mn::outofrange_ex(mn::format("Time out of range: %lld", static_cast<long long>(t)));
+}
+
 }  // namespace
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
@@ -106,6 +114,7 @@ bool IsSummerTime(const std::tm& t, int switchHour)
 
 std::int64_t UtcToLocal(std::int64_t t)
 {
+    RequireGameTime(t);
     std::int64_t local = t + SecondsPerHour;
     if (IsSummerTime(BreakDown(t), 1))
         local += SecondsPerHour;
@@ -114,6 +123,7 @@ std::int64_t UtcToLocal(std::int64_t t)
 
 std::int64_t LocalToUtc(std::int64_t t)
 {
+    RequireGameTime(t);
     std::int64_t utc = t - SecondsPerHour;
     if (IsSummerTime(BreakDown(t), 3))
         utc -= SecondsPerHour;

@@ -30,7 +30,12 @@ std::int64_t MakeTime(std::tm& t);
 bool IsSummerTime(const std::tm& t, int switchHour);
 
 // UTC -> Polish wall-clock time held as seconds, and back. In the repeated
-// October hour the Polish time is read as the earlier (summer) one.
+// October hour the Polish time is read as the earlier (summer) one. Times
+// come from server pages, so a value outside the years a game can be played
+// in (1970 to 2105, the range of MakeTime) is refused with
+// mn::outofrange_ex "Time out of range: " + the value.
+constexpr std::int64_t EarliestTime = 0;           // 1970-01-01 00:00:00
+constexpr std::int64_t LatestTime = 4291747199;    // 2105-12-31 23:59:59
 std::int64_t UtcToLocal(std::int64_t t);
 std::int64_t LocalToUtc(std::int64_t t);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,9 @@ constexpr unsigned ReceiveBlock = 10240;
 
 // "odpowiedź serwera jest zbyt duża" in code page 1250.
 const char* const TooLargeText = "odpowied\x9F serwera jest zbyt du\xBF" "a";
+const char* const DeadlineText = "przekroczony czas pobierania";
+
+using Clock = std::chrono::steady_clock;
 
 // The message of the resolver's error code (not an errno value).
 [[noreturn]] void ThrowResolverError(int code)
@@ -79,6 +83,7 @@ struct Socket::Shared {
     NetLimits limits;
     bool hitLimit = false;
     std::uint32_t received = 0;
+    Clock::time_point deadline;
     char buffer[ReceiveBlock];
     unsigned begin = 0, end = 0;  // unread bytes are buffer[begin, end)
 };
@@ -86,6 +91,7 @@ struct Socket::Shared {
 Socket::Socket(const NetLimits& limits) : shared_(new Shared)
 {
     shared_->limits = limits;
+    shared_->deadline = Clock::now() + std::chrono::milliseconds(limits.totalTimeoutMs);
     shared_->fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (shared_->fd < 0) {
         int error = errno;
@@ -135,6 +141,19 @@ void Socket::FailOnTimeOut()
     FailOnLimit(strerror_r(ETIMEDOUT, text, sizeof text));
 }
 
+void Socket::Await(short events, int timeoutMs)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(shared_->deadline - Clock::now()).count();
+    if (left <= 0)
+        FailOnLimit(DeadlineText);
+    const bool capped = left < timeoutMs;
+    if (WaitFor(shared_->fd, events, capped ? static_cast<int>(left) : timeoutMs))
+        return;
+    if (capped)
+        FailOnLimit(DeadlineText);
+    FailOnTimeOut();
+}
+
 void Socket::Send(const mstring& text)
 {
     const char* p = text.c_str();
@@ -147,8 +166,7 @@ void Socket::Send(const mstring& text)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(shared_->fd, POLLOUT, shared_->limits.ioTimeoutMs))
-                FailOnTimeOut();
+            Await(POLLOUT, shared_->limits.ioTimeoutMs);
         } else {
             ThrowSocketError(n < 0 ? errno : EPIPE);
         }
@@ -159,6 +177,9 @@ bool Socket::Fill()
 {
     Shared& s = *shared_;
     s.begin = s.end = 0;
+    // A server that keeps sending is held to the deadline too.
+    if (Clock::now() >= s.deadline)
+        FailOnLimit(DeadlineText);
     for (;;) {
         ssize_t n = ::recv(s.fd, s.buffer, ReceiveBlock, 0);
         if (n > 0) {
@@ -174,8 +195,7 @@ bool Socket::Fill()
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             ThrowSocketError(errno);
-        if (!WaitFor(s.fd, POLLIN, s.limits.ioTimeoutMs))
-            FailOnTimeOut();
+        Await(POLLIN, s.limits.ioTimeoutMs);
     }
 }
 
@@ -237,8 +257,7 @@ void SocketClient::Connect(const mstring& host, unsigned short port)
         return;
     if (errno != EINPROGRESS && errno != EINTR)
         ThrowSocketError(errno);
-    if (!WaitFor(Handle(), POLLOUT, Limits().connectTimeoutMs))
-        FailOnTimeOut();
+    Await(POLLOUT, Limits().connectTimeoutMs);
     int error = 0;
     socklen_t size = sizeof error;
     if (::getsockopt(Handle(), SOL_SOCKET, SO_ERROR, &error, &size) != 0)

@@ -1,8 +1,8 @@
 #pragma once
 // A minimal TCP client over POSIX sockets, enough for HTTP GET. Every
-// operation waits at most its time-out and a connection may receive at most
-// a set number of bytes, so a silent or endless server cannot hang or flood
-// the program.
+// operation waits at most its time-out, a connection lives at most its
+// deadline and may receive at most a set number of bytes, so a silent, slow
+// or endless server cannot hang or flood the program.
 
 #include "foundation/Mstring.h"
 
@@ -14,6 +14,10 @@ namespace mn {
 struct NetLimits {
     int connectTimeoutMs = 15000;
     int ioTimeoutMs = 30000;  // longest wait for the peer while sending or receiving
+    // Longest life of a connection, from its creation to its last byte: a
+    // server that sends a byte now and then would never meet ioTimeoutMs.
+    // A minute is generous for one page or one record.
+    int totalTimeoutMs = 60000;
     std::uint32_t maxReceived = 32u << 20;  // bytes one connection may receive
 };
 
@@ -39,8 +43,8 @@ public:
     // Empties `out`, then appends everything until the peer closes.
     void ReadAll(mstring& out);
 
-    // Whether a failure came from a bound of NetLimits (a time-out or the
-    // receive cap) rather than from the system.
+    // Whether a failure came from a bound of NetLimits (a time-out, the
+    // deadline or the receive cap) rather than from the system.
     bool HitLimit() const;
 
 protected:
@@ -48,6 +52,9 @@ protected:
     const NetLimits& Limits() const;
     [[noreturn]] void FailOnLimit(const char* text);
     [[noreturn]] void FailOnTimeOut();
+    // Waits until the socket is ready for `events`, at most timeoutMs and
+    // never past the deadline; throws on either.
+    void Await(short events, int timeoutMs);
 
 private:
     struct Shared;

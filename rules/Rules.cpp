@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "foundation/Mexception.h"
+#include "foundation/Misc.h"
 
 namespace wg {
 
@@ -165,6 +166,20 @@ int Rules::TotalTileCount() const
     for (const Tile& tile : Tiles)
         total += tile.count;
     return total;
+}
+
+mn::mstring Rules::DirectionsFault() const
+{
+    if (Directions.size() == 0)
+        return "No directions given";
+    for (unsigned i = 0; i < Directions.size(); ++i)
+        for (unsigned j = i + 1; j < Directions.size(); ++j) {
+            const mn::coord<int>& a = Directions[i];
+            const mn::coord<int>& b = Directions[j];
+            if (int64_t(a.row) * b.col == int64_t(a.col) * b.row)
+                return mn::format("Directions %d %d and %d %d lie on one line", a.row, a.col, b.row, b.col);
+        }
+    return mn::mstring();
 }
 
 const Bonus& Rules::BuiltinBonus(int index)

@@ -63,6 +63,15 @@ public:
     // Sum of the counts of every tile kind, blanks included.
     int TotalTileCount() const;
 
+    // Why the directions cannot be played, or an empty text when they can.
+    // There must be at least one, and no two may lie on one line (the same
+    // step twice, opposite steps, one a multiple of the other): a cross word
+    // along such a pair would run over the main word itself, and the move
+    // generator, which tells directions apart by their place in the list,
+    // and the validator, which tells them apart by their steps, would score
+    // it differently.
+    mn::mstring DirectionsFault() const;
+
     // The rules file (an INI document). Load starts from the built-in
     // configuration that [BaseConfig] names and overrides it with the other
     // sections; bad values are logged as warning lines to log (may be null)

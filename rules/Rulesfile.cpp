@@ -316,6 +316,9 @@ private:
         for (const mn::coord<int>& step : rules_.Directions)
             if (!IsUsableStep(step))
                 throw mn::mexception(mn::format("Invalid direction: %d %d", step.row, step.col));
+        const mn::mstring directions = rules_.DirectionsFault();
+        if (!directions.empty())
+            throw mn::mexception(directions);
         if (rules_.RackSize < 1 || rules_.RackSize > Rules::MaxRackSize)
             throw mn::mexception(
                 mn::format("Invalid rack size: %d (must be 1 to %d)", rules_.RackSize, Rules::MaxRackSize));

@@ -158,6 +158,49 @@ TEST_F(AnagramExamples, BadInputGetsItsMessage)
     EXPECT_EQ(SearchError("a", "??", Options({{&O::UseWholePattern, 0}})), "no error");
 }
 
+// Many free letters with several runs ask for more work than a window may wait
+// for: the search stops with its message and an empty list, whichever part of
+// the work (sharing out the runs, or walking the word tree) runs out first.
+TEST_F(AnagramExamples, SearchStopsWhenItsWorkRunsOut)
+{
+    const O partial = Options({{&O::UseAllLetters, 0}, {&O::UseWholePattern, 0}});
+    struct Case {
+        const char* letters;
+        const char* pattern;
+        sc::AnagramOptions options;
+        uint64_t budget;
+    } cases[] = {
+        {"kotokotokotokoto", "*a*b*", partial, 20000},
+        {"kotokotokotokoto", "*a*b*", {}, 500},
+        {"ko??kot?", "*", partial, 5000},
+        {"kotokotokotokoto", "*?*?*?*?*?*?*?*", partial, 50000},
+        {"kot", "*", {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        sc::AnagramList out;
+        out.push_back("old");
+        try {
+            sc::FindAnagrams(&lang_, &dict_, c.letters, c.pattern, c.options, out, c.budget);
+            ADD_FAILURE() << "not stopped";
+        } catch (const mn::mexception& e) {
+            EXPECT_STREQ(e.msg().c_str(), sc::AnagramTooMuchWork);
+        }
+        EXPECT_TRUE(out.empty());
+    }
+    // An ordinary query needs little of the default budget.
+    EXPECT_EQ(Find("kot", "*"), (Words{"kot", "kto", "tok"}));
+    sc::AnagramList out;
+    EXPECT_EQ(sc::FindAnagrams(&lang_, &dict_, "kot", "*", {}, out, 200), 3);
+    const mn::mstring pattern(std::string(3, char(sc::AnagramGap)).c_str());
+    mn::mstring letters;
+    for (char c : std::string("kot"))
+        letters += static_cast<char>(lang_.CharToCode(static_cast<unsigned char>(c)));
+    EXPECT_THROW(sc::AnagramSearch(&lang_, &dict_, letters, pattern, {}, out, 2), mn::mexception);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(sc::AnagramSearch(&lang_, &dict_, letters, pattern, {}, out), 3);
+}
+
 TEST_F(AnagramExamples, InnerSearchRefusesCodesOutsideTheAlphabet)
 {
     sc::AnagramList out;

@@ -388,10 +388,20 @@ TEST_F(EngineEdge, InvalidInputIsRefusedAndLeavesListAndStoreAlone)
     // More tiles than any rules file allows.
     const wg::Rules hugeRack = Rules(17);
     const wg::Status hugeRackPos = Position(hugeRack, kARow, "bed");
+    // Directions that the validator would score otherwise: none, or two on one line.
+    const wg::Status good = Position(rules, kARow, "bed");
+    wg::Rules noDirections = rules;
+    noDirections.Directions.resize(0);
+    wg::Rules repeated = rules;
+    repeated.Directions.resize(3);
+    repeated.Directions[2] = rules.Directions[0];
+    wg::Rules opposite = rules;
+    opposite.Directions[1] = mn::coord<int>(-rules.Directions[0].row, -rules.Directions[0].col);
 
     for (const auto& [r, pos] : {std::pair<const wg::Rules*, const wg::Status*>{&rules, &badBoard},
                                  {&rules, &badBlank}, {&rules, &badRack}, {&rules, &shortRack},
-                                 {&rules, &smallBoard}, {&tooLarge, &badBoard}, {&hugeRack, &hugeRackPos}}) {
+                                 {&rules, &smallBoard}, {&tooLarge, &badBoard}, {&hugeRack, &hugeRackPos},
+                                 {&noDirections, &good}, {&repeated, &good}, {&opposite, &good}}) {
         wg::MoveLst moves;
         mn::mrepv store;
         const unsigned char* kept = store.Alloc(4);

@@ -131,6 +131,36 @@ TEST(HttpGetTest, ASilentServerTimesOut)
     }
 }
 
+// A server that sends a byte now and then never meets the time-out of one
+// read; the deadline of the whole download ends it wherever it stands.
+TEST(HttpGetTest, ASlowServerMeetsTheDeadline)
+{
+    const std::string deadline = CommFailed + "przekroczony czas pobierania";
+    const std::string body(100000, 'x');
+    struct Case {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"in the status line", "HTTP/1.0 200 OK" + body},
+        {"in the headers", "HTTP/1.0 200 OK\r\nX: " + body},
+        {"in the body", "HTTP/1.0 200 OK\r\n\r\n" + body},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(CannedReply{c.reply, false, 5});
+        mn::NetLimits limits = Quick();
+        limits.ioTimeoutMs = 10000;
+        limits.totalTimeoutMs = 300;
+        EXPECT_EQ(Get(server.Url("/drip"), limits).error, deadline) << c.name;
+    }
+    // A silent server: whichever of the two limits comes first.
+    LoopbackServer silent(CannedReply{"HTTP/1.0 200 OK\r\n", true});
+    mn::NetLimits limits = Quick();
+    limits.ioTimeoutMs = 10000;
+    limits.totalTimeoutMs = 200;
+    EXPECT_EQ(Get(silent.Url("/x"), limits).error, deadline);
+    EXPECT_EQ(mn::NetLimits().totalTimeoutMs, 60000);
+}
+
 TEST(HttpGetTest, AnAnswerOverTheCapIsRefused)
 {
     mn::NetLimits limits = Quick();

@@ -29,6 +29,7 @@ namespace lxtest {
 struct CannedReply {
     std::string bytes;   // sent as they are, then the connection is closed
     bool stall = false;  // after the bytes, keep the connection open and silent
+    int dripMs = 0;      // > 0: the bytes go one at a time, this many ms apart
 };
 
 class LoopbackServer {
@@ -144,7 +145,13 @@ private:
         CannedReply reply = handler_(request);
         std::size_t sent = 0;
         while (sent < reply.bytes.size()) {
-            ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+            if (reply.dripMs > 0) {
+                if (stop_)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.dripMs));
+            }
+            std::size_t size = reply.dripMs > 0 ? 1 : reply.bytes.size() - sent;
+            ssize_t n = ::send(fd, reply.bytes.data() + sent, size, MSG_NOSIGNAL);
             if (n <= 0)
                 return;
             sent += static_cast<std::size_t>(n);

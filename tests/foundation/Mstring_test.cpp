@@ -88,7 +88,32 @@ TEST(Mstring, EmbeddedNulTravelsWithCountedOperations)
     EXPECT_EQ(Std(copy), std::string("a\0b", 3));
     EXPECT_TRUE(copy == s);
     EXPECT_FALSE(s == "a");
-    EXPECT_EQ(s.find('b'), mstring::npos); // searches stop at the first NUL
+}
+
+// A counted string is searched over every byte it holds: a NUL inside it is
+// an ordinary byte, before and inside the needle alike.
+TEST(Mstring, FindLooksBeyondEmbeddedNul)
+{
+    const std::string text("a\0b\r\n\0c", 7);
+    mstring s(text.data(), static_cast<uint32_t>(text.size()));
+    struct Case {
+        std::string needle;
+        uint32_t pos;
+        uint32_t expected;
+    } cases[] = {
+        {"b", 0, 2},   {"\r\n", 0, 3},  {std::string("\0c", 2), 0, 5}, {std::string("\0", 1), 2, 5},
+        {"c", 6, 6},   {"c", 7, mstring::npos}, {std::string("b\0", 2), 0, mstring::npos},
+    };
+    for (const Case& c : cases) {
+        mstring needle(c.needle.data(), static_cast<uint32_t>(c.needle.size()));
+        EXPECT_EQ(s.find(needle, c.pos), c.expected) << c.pos;
+        if (c.needle.size() == 1) {
+            EXPECT_EQ(s.find(c.needle[0], c.pos), c.expected) << c.pos;
+        }
+        if (c.needle.find('\0') == std::string::npos) {
+            EXPECT_EQ(s.find(c.needle.c_str(), c.pos), c.expected) << c.needle;
+        }
+    }
 }
 
 TEST(Mstring, CopyAndAssignmentOfEmptyReleaseStorage)
@@ -418,16 +443,15 @@ TEST(Mstring, RandomEditsMatchStdStringAndGrowthRules)
             ASSERT_EQ(Std(s), ref) << "round " << round << " step " << step;
             ASSERT_EQ(s.capacity(), capacity) << "round " << round << " step " << step;
             ExpectTerminated(s);
-            // Searches look in the C text that starts at pos (up to its NUL).
+            // Searches look in every byte from pos on.
             uint32_t pos = rng() % (len + 3);
-            std::string fromPos = pos < s.length() ? std::string(s.c_str() + pos) : std::string();
             auto expectedAt = [&](size_t hit) {
-                return pos < s.length() && hit != std::string::npos ? uint32_t(pos + hit) : mstring::npos;
+                return pos < s.length() && hit != std::string::npos ? uint32_t(hit) : mstring::npos;
             };
             std::string needle = randomText(2);
-            ASSERT_EQ(s.find(needle.c_str(), pos), expectedAt(fromPos.find(needle)));
+            ASSERT_EQ(s.find(needle.c_str(), pos), expectedAt(ref.find(needle, pos)));
             char c = alphabet[rng() % 5];
-            ASSERT_EQ(s.find(c, pos), expectedAt(fromPos.find(c)));
+            ASSERT_EQ(s.find(c, pos), expectedAt(ref.find(c, pos)));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "foundation/Mtime.h"
 
+#include "foundation/Mexception.h"
 #include "foundation/Mstring.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,28 @@ TEST(MtimeTest, LocalToUtcSummerAndWinter)
 {
     EXPECT_EQ(Text(LocalToUtc(Utc(2009, 7, 1, 12))), "2009-07-01 10:00:00");
     EXPECT_EQ(Text(LocalToUtc(Utc(2009, 12, 1, 12))), "2009-12-01 11:00:00");
+}
+
+// Times from outside may be anything: those no game can have are refused
+// instead of overflowing the conversions; the ends of the range still convert.
+TEST(MtimeTest, ConversionsRefuseTimesOutsideTheGameYears)
+{
+    const std::int64_t bad[] = {INT64_MIN, INT64_MIN + 1, -1, LatestTime + 1, INT64_MAX - 3600, INT64_MAX};
+    for (std::int64_t t : bad) {
+        EXPECT_THROW(UtcToLocal(t), mn::outofrange_ex) << t;
+        EXPECT_THROW(LocalToUtc(t), mn::outofrange_ex) << t;
+    }
+    try {
+        UtcToLocal(-5);
+        FAIL();
+    } catch (const mn::outofrange_ex& e) {
+        EXPECT_STREQ(e.msg().c_str(), "Time out of range: -5");
+    }
+    EXPECT_EQ(LatestTime, Utc(2105, 12, 31, 23, 59, 59));
+    EXPECT_EQ(Text(UtcToLocal(EarliestTime)), "1970-01-01 01:00:00");
+    EXPECT_EQ(Text(UtcToLocal(LatestTime)), "2106-01-01 00:59:59");
+    EXPECT_EQ(LocalToUtc(EarliestTime), -3600);
+    EXPECT_EQ(Text(LocalToUtc(LatestTime)), "2105-12-31 22:59:59");
 }
 
 TEST(MtimeTest, StopwatchCountsMilliseconds)

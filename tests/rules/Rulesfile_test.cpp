@@ -488,6 +488,13 @@ TEST_F(RulesFileTest, RefusedDocumentsKeepTheRulesLoadedBefore)
     cases.push_back({Doc({"[Board]", "Height=5", "Width=5"}), "Start square outside the board: 7 7"});
     cases.push_back({Doc({"[Board]", "Directions=1 0 | 0 0"}), "Invalid direction: 0 0"});
     cases.push_back({Doc({"[Board]", "Directions=0 200"}), "Invalid direction: 0 200"});
+    // The move generator and the validator must agree on every move's words.
+    cases.push_back({Doc({"[Board]", "Directions="}), "No directions given"});
+    cases.push_back({Doc({"[Board]", "Directions=||"}), "No directions given"});
+    cases.push_back({Doc({"[Board]", "Directions=1 0 | 0 1 | 1 0"}), "Directions 1 0 and 1 0 lie on one line"});
+    cases.push_back({Doc({"[Board]", "Directions=0 1 | 0 -1"}), "Directions 0 1 and 0 -1 lie on one line"});
+    cases.push_back({Doc({"[Board]", "Directions=1 1 | 0 1 | 2 2"}), "Directions 1 1 and 2 2 lie on one line"});
+    cases.push_back({Doc({"[Board]", "Directions=0 3 | -127 0 | 0 -2"}), "Directions 0 3 and 0 -2 lie on one line"});
     cases.push_back({Doc({"[Params]", "RackSize=0"}), "Invalid rack size: 0 (must be 1 to 16)"});
     cases.push_back({Doc({"[Params]", "RackSize=-7"}), "Invalid rack size: -7 (must be 1 to 16)"});
     cases.push_back({Doc({"[Params]", "RackSize=17"}), "Invalid rack size: 17 (must be 1 to 16)"});
