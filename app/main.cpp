@@ -2,9 +2,15 @@
 // the message loop until the main window closes, and frees the windows in
 // the reverse order, so that the main window, which owns the loaded objects,
 // goes last, after every window that uses them.
+// The model headers (through Unit2.h) come before Qt's keyword macros.
+#include "ui/Unit2.h"
+
 #include <QApplication>
 
+#include "dictionary/Lang.h"
 #include "platform/Guard.h"
+#include "ui/Formblank.h"
+#include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/Unit1.h"
 
@@ -29,13 +35,26 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     platform::Guarded([&] {
         Form1 = new TForm1;
+        Form2 = new TForm2;
+        frmOptions = new TfrmOptions;
+        frmBlank = new TfrmBlank;
         frmProgress = new TfrmProgress;
+        Form2->SetOptions(frmOptions);
+        // A right click on a blank on the board asks for the letter it plays.
+        Form2->ChooseLetter = [](GTileSet* tiles, QPoint bottomRight) {
+            frmBlank->SetTileSet(tiles, static_cast<int>(Form1->Objects()->GetLanguage()->Size()));
+            frmBlank->PlaceNear(bottomRight);
+            return frmBlank->exec() == QDialog::Accepted ? frmBlank->GetLetter() : -1;
+        };
         QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         Form1->show();
         app.exec();
     });
     platform::Guarded([] {
         Free(frmProgress);
+        Free(frmBlank);
+        Free(frmOptions);
+        Free(Form2);
         Free(Form1);
     });
     return 0;

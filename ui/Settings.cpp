@@ -2,6 +2,7 @@
 // hand, and reading and writing the file.
 // The model headers come before any Qt header: Qt's keyword macros (slots,
 // signals, emit) would rewrite their identifiers.
+#include "ui/Unit2.h"
 #include "engine/Wgplayer.h"
 #include "foundation/Paths.h"
 #include "repository/Serverurls.h"
@@ -14,6 +15,7 @@
 #include "platform/Controls.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/Formoptions.h"
 #include "ui/Unit1.h"
 
 const char* const DefaultMarkParams = "1,1,4,0,0,255,0,255,0,255";
@@ -42,20 +44,42 @@ void TForm1::InitSettingsTable()
         settingsTable_.push_back(VclOptDesc{std::unique_ptr<VclProperty>(property), section, key, def});
     };
     add(new TextProperty<QComboBox>(fraGame->cmbPath), "Game", "Source", "");
-    add(new CheckedProperty<QCheckBox>(fraGame->cbxLoad), "Game", "UseClip", "1");
+    add(new CheckedProperty<platform::CheckBox>(fraGame->cbxLoad), "Game", "UseClip", "1");
     add(new TextProperty<QComboBox>(fraWordList->cmbPath), "Dicts", "WordList", "slowa.txt");
     add(new TextProperty<QComboBox>(fraMainDict->cmbPath), "Dicts", "MainDict", "main.dic");
     add(new TextProperty<QComboBox>(fraSetsDict->cmbPath), "Dicts", "SetDict", "7set.dic");
     add(new TextProperty<QComboBox>(fraMeanDict->cmbPath), "Dicts", "MeanDict", "mean.dic");
-    add(new CheckedProperty<QCheckBox>(fraSetsDict->cbxLoad), "Dicts", "LoadSet", "0");
-    add(new CheckedProperty<QCheckBox>(fraMeanDict->cbxLoad), "Dicts", "LoadMean", "0");
+    add(new CheckedProperty<platform::CheckBox>(fraSetsDict->cbxLoad), "Dicts", "LoadSet", "0");
+    add(new CheckedProperty<platform::CheckBox>(fraMeanDict->cbxLoad), "Dicts", "LoadMean", "0");
     add(new TextProperty<QComboBox>(fraTiles->cmbPath), "Other", "Tiles", "tiles.bmp");
     add(new TextProperty<QComboBox>(fraRules->cmbPath), "Other", "Rules", "rules.txt");
 
-    add(new LeftProperty<QWidget>(this), "Visual", "Form1Left", "100");
-    add(new TopProperty<QWidget>(this), "Visual", "Form1Top", "100");
-    add(new WidthProperty<QWidget>(this), "Visual", "Form1Width", "500");
-    add(new HeightProperty<QWidget>(this), "Visual", "Form1Height", "600");
+    TfrmOptions& o = *frmOptions;
+    add(new CheckedProperty<platform::CheckBox>(o.cbxShowHints), "Options", "ShowHints", "1");
+    add(new CheckedProperty<platform::CheckBox>(o.cbxBlockRatio), "Options", "FixedRatio", "1");
+    add(new CheckedProperty<platform::CheckBox>(o.cbxShowCoords), "Options", "ShowCoords", "0");
+    add(new CheckedProperty<platform::CheckBox>(o.cbxShowEnd), "Options", "ShowEnd", "0");
+    add(new CheckedProperty<platform::CheckBox>(o.cbxSmoothScaling), "Options", "SmoothScaling", "1");
+    add(new ItemIndexProperty<platform::RadioGroup>(o.rgrDisplayMode), "Options", "DisplayMode", "0");
+    add(new CheckedProperty<platform::CheckBox>(o.cbxSaveBoardDim), "Options", "SaveBoardDim", "1");
+    add(new CheckedProperty<platform::CheckBox>(o.cbxAutoLoadDict), "Options", "AutoLoadDict", "1");
+    add(new ValueProperty<platform::SpinEdit>(o.cseTreeLevelCount), "Options", "TreeLevelCount", "5");
+    add(new ValueProperty<platform::SpinEdit>(o.cseTreeNodeSize), "Options", "TreeNodeSize", "0");
+    add(new ValueProperty<platform::SpinEdit>(o.cseEngineMoves), "Options", "EngineMoves", "1000");
+    add(new ValueProperty<platform::SpinEdit>(o.cseShownMoves), "Options", "ShownMoves", "200");
+    add(new ValueProperty<platform::SpinEdit>(o.cseSampleCount), "Options", "SampleCount", "300");
+
+    add(new LeftProperty<TForm1>(this), "Visual", "Form1Left", "100");
+    add(new TopProperty<TForm1>(this), "Visual", "Form1Top", "100");
+    add(new WidthProperty<TForm1>(this), "Visual", "Form1Width", "500");
+    add(new HeightProperty<TForm1>(this), "Visual", "Form1Height", "600");
+    add(new LeftProperty<TForm2>(Form2), "Visual", "Form2Left", "100");
+    add(new TopProperty<TForm2>(Form2), "Visual", "Form2Top", "100");
+    add(new WidthProperty<TForm2>(Form2), "Visual", "Form2Width", "900");
+    add(new HeightProperty<TForm2>(Form2), "Visual", "Form2Height", "600");
+    add(new WidthProperty<QWidget>(Form2->Panel6), "Visual", "Panel6Width", "600");
+    add(new WidthProperty<QWidget>(Form2->Panel3), "Visual", "Panel3Width", "200");
+    add(new ColorProperty<platform::ColorPanel>(o.pnlBgColor), "Graphics", "BackgColor", "16777215");
 }
 
 void TForm1::LoadSettings()

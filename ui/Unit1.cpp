@@ -1,5 +1,6 @@
 // The model headers come before any Qt header: Qt's keyword macros (slots,
 // signals, emit) would rewrite their identifiers.
+#include "ui/Unit2.h"
 #include "dictionary/Dictmaker.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mtime.h"
@@ -27,10 +28,15 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "ui/Formblank.h"
+#include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/Mvclutils.h"
 
 TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TfrmOptions* frmOptions = nullptr;
+TfrmBlank* frmBlank = nullptr;
 TfrmProgress* frmProgress = nullptr;
 
 namespace {
@@ -173,10 +179,11 @@ void TForm1::CreateControls()
     platform::Connect(btnLoadAll, &QPushButton::clicked, this, [this] { btnLoadAllClick(); });
     platform::Connect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
     platform::Connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    platform::Connect(btnOptions, &QPushButton::clicked, this, [this] { btnOptionsClick(); });
     platform::Connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
-    // The options, games browser, game, anagram and training windows are
+    // The games browser, the game, the anagram and the training windows are
     // not part of this program yet: their commands stay off.
-    for (QPushButton* later : {btnOptions, btnGames, btnGame, btnAnagrammer, btnTraining})
+    for (QPushButton* later : {btnGames, btnGame, btnAnagrammer, btnTraining})
         later->setEnabled(false);
     for (platform::GroupBox* box : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
         platform::Connect(box, &platform::GroupBox::clicked, this, [this, box] { GroupBox1Click(box); });
@@ -308,6 +315,9 @@ void TForm1::EnterProgramFolder()
 
 void TForm1::StopObjectUsers()
 {
+    // Detached from the objects, the analysis window stops and joins its worker.
+    if (Form2 != nullptr)
+        Form2->SetUserObjects(nullptr);
 }
 
 void TForm1::CheckFileExists(const std::string& path, const QString& shown)
@@ -331,7 +341,6 @@ bool TForm1::LoadRulesFile(bool commitMRU)
 {
     if (commitMRU)
         fraRules->CommitMRU();
-    StopObjectUsers();
     const QString shown = fraRules->Path();
     return RunLoader(QStringLiteral("Nie można wczytać reguł: "), [&] {
         const std::string path = ResolvePath(shown);
@@ -353,7 +362,6 @@ bool TForm1::LoadRules()
 bool TForm1::LoadTiles()
 {
     fraTiles->CommitMRU();
-    StopObjectUsers();
     const QString shown = fraTiles->Path();
     const bool ok = RunLoader(QStringLiteral("Nie można wczytać grafiki: "), [&] {
         const std::string path = ResolvePath(shown);
@@ -375,7 +383,6 @@ template <class Load>
 bool LoadDictionaryFile(TForm1& form, TfraBrowse* frame, const QString& prefix, const QString& doneLine, Load load)
 {
     frame->CommitMRU();
-    form.StopObjectUsers();
     const QString shown = frame->Path();
     std::int64_t ms = 0;
     try {
@@ -438,6 +445,8 @@ void TForm1::btnLoadAllClick()
         return;
     if (!LoadTiles())
         return;
+    if (Form2 != nullptr)
+        Form2->SetUserObjects(&objects_);
     LoadDict();
     if (fraMeanDict->cbxLoad->isChecked())
         LoadMeanings();
@@ -468,15 +477,33 @@ void TForm1::btnStartClick()
     if (!EnsureFiles(true, true, true))
         return;
     const QString source = fraGame->Path();
-    // The worker reads the current game: it stops before the game is replaced.
-    StopObjectUsers();
     try {
+        // A relative file name is taken from the program's folder, as the
+        // other paths of the settings are.
+        EnterProgramFolder();
         objects_.OpenGame(mn::mstring(platform::PathFromQString(source).c_str()));
     } catch (...) {
         LogError(QStringLiteral("Nie można wczytać gry: ") + platform::CurrentExceptionText());
         return;
     }
-    LogInfo(QStringLiteral("Wczytano grę: ") + source);
+    try {
+        Form2->SetUserObjects(&objects_);
+        Form2->setWindowTitle(source);
+        Form2->show();
+        Form2->StartAnalysis();
+    } catch (...) {
+        const QString text = platform::CurrentExceptionText();
+        Form2->close();
+        LogError(QStringLiteral("Nie można otworzyc gry: ") + text);
+    }
+}
+
+void TForm1::btnOptionsClick()
+{
+    if (frmOptions->exec() != QDialog::Accepted)
+        return;
+    if (frmOptions->Property(frmOptions->cbxShowHints).IsModified())
+        SetShowHints(frmOptions->cbxShowHints->isChecked());
 }
 
 void TForm1::btnExitClick()
@@ -532,8 +559,6 @@ void TForm1::btnCreateClick()
     EnterProgramFolder();
     const std::string wordListPath = ResolvePath(wordList);
     CheckFileExists(wordListPath, wordList);
-    // The builders read the alphabet of the rules, which the worker reads too.
-    StopObjectUsers();
     if (objects_.GetLanguage()->Size() == 0 && !LoadRulesFile(false))
         return;
     const wg::Rules& rules = *objects_.GetRules();
@@ -633,7 +658,10 @@ void TForm1::FormShow()
     InitSettingsTable();
     InitHints();
     LoadSettings();
+    SetShowHints(frmOptions->cbxShowHints->isChecked());
     dialogFolder_ = QDir::currentPath();
+    if (Form2 != nullptr)
+        Form2->SetUserObjects(&objects_);
 }
 
 void TForm1::FormResize()
@@ -704,6 +732,19 @@ void TForm1::InitHints()
         {btnGame, "Zagraj z komputerem"},
         {btnExit, "Wyjście z programu"},
         {txtLog, "Pokazuje komunikaty programu"},
+        {frmOptions->pnlBgColor, "Zmień kolor tła planszy"},
+        {frmOptions->cbxBlockRatio, "Blokuj proporcje płytek przy skalowaniu"},
+        {frmOptions->cbxShowCoords, "Pokazuj współrzędne przy brzegu planszy"},
+        {frmOptions->cbxSaveBoardDim, "Pamiętaj rozmiar planszy"},
+        {frmOptions->cbxSmoothScaling, "Używaj dokładniejszej interpolacji"},
+        {frmOptions->cbxShowHints, "Przełącz pokazywanie podpowiedzi"},
+        {frmOptions->cbxShowEnd, "Po otwarciu gry przejdź na koniec"},
+        {frmOptions->cbxAutoLoadDict, "Automatycznie wczytuj podst. słownik"},
+        {frmOptions->cseTreeLevelCount, "Liczba poziomów drzewa w tworzonym słowniku"},
+        {frmOptions->cseTreeNodeSize, "Max. rozmiar liścia w drzewie słownika"},
+        {frmOptions->cseEngineMoves, "Pamiętaj tylko tyle najlepszych propozycji"},
+        {frmOptions->cseShownMoves, "Pokazuj tylko tyle najlepszych propozycji"},
+        {frmOptions->cseSampleCount, "Liczba losowań przy ocenianiu prawd. dobrania do siódemki"},
     };
 }
 

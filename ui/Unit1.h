@@ -19,6 +19,9 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class TForm2;
+class TfrmBlank;
+class TfrmOptions;
 class TfrmProgress;
 
 namespace platform {
@@ -82,6 +85,7 @@ public:
     void btnLoadAllClick();
     void btnCreateClick();
     void btnStartClick();
+    void btnOptionsClick();
     void btnExitClick();
     void GroupBox1Click(QWidget* box);
     void fraGamebtnBrowseClick(QPushButton* button);
@@ -118,7 +122,9 @@ public:
     // initial folder, the chosen file or an empty text. Tests replace it.
     std::function<QString(const QString& filter, const QString& folder)> OpenDialog1;
 
-    // Stops what uses the loaded objects (the analysis worker) and waits for it.
+    // Stops every thread that reads the loaded objects (the analysis worker)
+    // and waits for it: the run is ending. Loads need not: the objects tell
+    // their listeners before they change.
     void StopObjectUsers();
 
 signals:
@@ -172,6 +178,9 @@ private:
     bool closed_ = false;
 };
 
+// The program's windows, made once by the entry function (null until then).
 extern TForm1* Form1;
-// The progress window of the dictionary builds.
+extern TForm2* Form2;
+extern TfrmOptions* frmOptions;
+extern TfrmBlank* frmBlank;
 extern TfrmProgress* frmProgress;

@@ -1,8 +1,10 @@
 // The main window driven as the user drives it: loading, building, the
 // message list, the settings file, the group boxes, Enter and the clipboard.
+// The model headers come before Qt's keyword macros.
 #include "ui/AnalysisFixture.h"
 #include "ui/Bitmap.h"
 #include "repository/Serverurls.h"
+#include "ui/Unit2.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +26,8 @@
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "ui/Formblank.h"
+#include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/UiTest.h"
 
@@ -37,9 +42,14 @@ namespace {
 namespace fs = std::filesystem;
 using analysistest::M;
 
-// A tiles image of 30 columns of 20-pixel pictures in five rows.
+// The tiles image the build draws for the Scrabble board, or else one of
+// 30 columns of 20-pixel pictures in five rows.
 void WriteTiles(const std::string& path)
 {
+    if (fs::exists("../app/tiles_scrabble.bmp")) {
+        fs::copy_file("../app/tiles_scrabble.bmp", path);
+        return;
+    }
     bmp::Bitmap image(100, 600);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 600; ++x)
@@ -86,8 +96,12 @@ protected:
     TForm1& Open()
     {
         Close();
-        frmProgress = new TfrmProgress;
         Form1 = new TForm1;
+        Form2 = new TForm2;
+        frmOptions = new TfrmOptions;
+        frmBlank = new TfrmBlank;
+        frmProgress = new TfrmProgress;
+        Form2->SetOptions(frmOptions);
         Form1->show();
         return *Form1;
     }
@@ -95,12 +109,19 @@ protected:
     // Closes the main window (writing the settings) and frees the windows.
     void Close()
     {
-        if (Form1 != nullptr) {
+        if (Form1 != nullptr)
             Form1->close();
-            delete Form1;
-        }
+        // As the entry function does: the main window, owner of the loaded
+        // objects, goes last.
         delete frmProgress;
         frmProgress = nullptr;
+        delete frmBlank;
+        frmBlank = nullptr;
+        delete frmOptions;
+        frmOptions = nullptr;
+        delete Form2;
+        Form2 = nullptr;
+        delete Form1;
     }
 
     static QStringList Log() { return Form1->txtLog->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
@@ -448,6 +469,81 @@ TEST_F(MainWindowTest, ClosingDuringABuildStopsItAndEndsTheProgram)
     EXPECT_FALSE(frmProgress->isVisible());
     EXPECT_EQ(dir.Read("main.dic"), old);
     EXPECT_NE(SettingsText().find("[Dicts]"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AnalizaLoadsWhatIsMissingAndAnalysesTheGame)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log()), QStringList({"Wczytano reguły", "Wczytano grafikę", "Wczytano słownik", "Czas = N ms"}));
+    ASSERT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->windowTitle(), form.fraGame->Path());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form2->AnalysisEnded(); }, 60000));
+    EXPECT_EQ(Form2->lbxPlayers->count(), 2);
+    EXPECT_GT(Form2->lbxGame->count(), 0);
+    EXPECT_TRUE(boxes.isEmpty());
+    SavePicture(*Form2, "analysis_from_main_window");
+}
+
+TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(dir.Write("bad.txt", "no record here\n")));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_FALSE(Log().isEmpty());
+    EXPECT_TRUE(Log().back().startsWith(QStringLiteral("*** Nie można wczytać gry: Kwadriki: "))) << Log().back().toStdString();
+    EXPECT_TRUE(Log().back().contains(QStringLiteral(" | Scrabble: ")));
+    EXPECT_FALSE(Form2->isVisible());
+
+    // Three players: the analysis window refuses and closes.
+    form.fraGame->SetPath(QString::fromStdString(dir.Write("three.txt", "#3 ola : 0\n" + analysistest::kRecord)));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_TRUE(Log().back().startsWith(QStringLiteral("*** Nie można otworzyc gry: "))) << Log().back().toStdString();
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(Form2->IsAnalysing());
+    QSignalSpy closed(&form, &TForm1::closed);
+    QTest::mouseClick(form.btnExit, Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(Form2->IsAnalysing());
+    EXPECT_NE(SettingsText().find("[Visual]"), std::string::npos);
+    // Late hand-overs of the stopped worker are dropped.
+    QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, TheOptionsWindowSwitchesTheHintsWhenItsBoxChanged)
+{
+    TForm1& form = Open();
+    ASSERT_TRUE(frmOptions->cbxShowHints->isChecked());
+    EXPECT_FALSE(form.btnLoadAll->toolTip().isEmpty());
+    QTimer::singleShot(0, frmOptions, [] {
+        frmOptions->cbxShowHints->setChecked(false);
+        frmOptions->accept();
+    });
+    QTest::mouseClick(form.btnOptions, Qt::LeftButton);
+    EXPECT_TRUE(form.btnLoadAll->toolTip().isEmpty());
+    EXPECT_TRUE(frmOptions->cbxShowEnd->toolTip().isEmpty());
+    // A collapsed group box still shows how to expand it.
+    QTest::mouseClick(form.GroupBox3, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(form.GroupBox3->toolTip(), QStringLiteral("Kliknij aby przełączyć rozmiar"));
+
+    QTimer::singleShot(0, frmOptions, [] {
+        frmOptions->cbxShowHints->setChecked(true);
+        frmOptions->reject();
+    });
+    QTest::mouseClick(form.btnOptions, Qt::LeftButton);
+    EXPECT_TRUE(form.btnLoadAll->toolTip().isEmpty());
 }
 
 } // namespace
