@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <regex>
 
 #include "platform/Controls.h"
 #include "platform/Messages.h"
@@ -271,10 +270,11 @@ TEST_F(MainWindowTest, RecentPathsComeBackFirstAndWinOverTheBinding)
     first.fraMainDict->SetPath(QStringLiteral("new.dic"));
     first.fraMainDict->CommitMRU();
     Close();
-    dir.Write("lexoran.ini", [&] {
-        std::string text = SettingsText();
-        return std::regex_replace(text, std::regex("MainDict=new.dic"), "MainDict=binding.dic");
-    }());
+    std::string text = SettingsText();
+    const std::string binding = "MainDict=new.dic";
+    ASSERT_NE(text.find(binding), std::string::npos);
+    text.replace(text.find(binding), binding.size(), "MainDict=binding.dic");
+    dir.Write("lexoran.ini", text);
 
     TForm1& second = Open();
     EXPECT_EQ(second.fraMainDict->Path(), QStringLiteral("new.dic"));
@@ -523,7 +523,10 @@ TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)
     EXPECT_EQ(boxes.size(), 2);
 }
 
-TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
+// The tests with the analysis worker running, which the ThreadSanitizer run takes too.
+class MainWindowThreads : public MainWindowTest {};
+
+TEST_F(MainWindowThreads, ClosingDuringAnAnalysisStopsTheWorkerFirst)
 {
     TForm1& form = Open();
     form.fraGame->cbxLoad->setChecked(false);
@@ -539,7 +542,7 @@ TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
     QCoreApplication::processEvents();
 }
 
-TEST_F(MainWindowTest, ALoadDuringAnAnalysisStopsTheWorkerFirst)
+TEST_F(MainWindowThreads, ALoadDuringAnAnalysisStopsTheWorkerFirst)
 {
     TForm1& form = Open();
     form.fraGame->cbxLoad->setChecked(false);
