@@ -3,6 +3,8 @@
 // worker stopped by a new analysis, a reload and the window's end.
 #include "AnalysisFixture.h"
 #include "rules/RandomGame.h"
+#include "GreedyGame.h"
+#include "dictionary/Dictmaker.h"
 #include "rules/Gvalid.h"
 #include "ui/Unit2.h"
 
@@ -20,26 +22,30 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 #include "foundation/Mexception.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/WindowTest.h"
+#include "ui/Formblank.h"
 #include "ui/Formoptions.h"
 #include "ui/Gtileset.h"
+#include "ui/Paintbox.h"
 
 namespace {
 
 using analysistest::M;
 using analysistest::S;
 
-// A tiles image of 5 rows by 26 columns of 24-pixel pictures: the letters
-// on cream, the blanks' letters on white, the bare blank, the start square,
-// the empty slot and the bonus squares in their colours.
-std::string WriteTiles(const ScratchDir& dir)
+// A tiles image of 5 rows of 24-pixel pictures, a column per letter of the
+// alphabet: the letters on cream, the blanks' letters on white, the bare
+// blank, the start square, the empty slot and the bonus squares in their
+// colours.
+std::string WriteTiles(const ScratchDir& dir, const sc::Language& lang)
 {
-    const int side = 24, columns = 26;
+    const int side = 24, columns = std::max(10, static_cast<int>(lang.Size()));
     QImage image(columns * side, 5 * side, QImage::Format_RGB32);
     image.fill(QColor(200, 200, 200));
     QPainter p(&image);
@@ -48,7 +54,8 @@ std::string WriteTiles(const ScratchDir& dir)
     font.setBold(true);
     p.setFont(font);
     for (int c = 0; c < columns; ++c) {
-        const QString letter(QChar('A' + c));
+        const unsigned char code = static_cast<unsigned char>(c + 1);
+        const QString letter = platform::FromCp1250(std::string(1, char(lang.ToCapital(code))));
         for (int row : {0, 1, 2, 3}) {
             const QRect r(c * side, row * side, side, side);
             p.fillRect(r.adjusted(1, 1, -1, -1), row < 2 ? QColor(240, 220, 160) : QColor(255, 255, 255));
@@ -73,7 +80,7 @@ protected:
     AnalysisWindow()
     {
         analysistest::LoadWorld(objects);
-        objects.LoadTiles(M(WriteTiles(dir)));
+        objects.LoadTiles(M(WriteTiles(dir, *objects.GetLanguage())));
         objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
         options.rgrDisplayMode->SetItemIndex(0);
         options.cseEngineMoves->setValue(30);
@@ -196,6 +203,28 @@ TEST_F(AnalysisWindow, ShowEndAndTheDisplayModeFromTheOptions)
     EXPECT_EQ(S(form->View().MoveLine(0)), Line(1));
 }
 
+TEST_F(AnalysisWindow, ARightPressOnABlankChoosesTheLetterItPlays)
+{
+    TfrmBlank blank;
+    form->SetBlankWindow(&blank);
+    form->show();
+    form->StartAnalysis();
+    WaitForEnd();
+    form->View().SelectMove(4);  // anna holds the blank in slot 4
+    const mn::coord<int> slot(-1, 4);
+    ASSERT_EQ(GTileSet::BlankTileIndex(), form->Painter().GetTiles().At(slot));
+    // A press on a letter tile opens nothing.
+    QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, CentreOf(form->Painter().TileRect({-1, 0})));
+    QTimer::singleShot(0, [&] {
+        PaintBox* letters = blank.findChild<PaintBox*>();
+        ASSERT_NE(nullptr, letters);
+        QTest::mouseClick(letters, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    });
+    QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, CentreOf(form->Painter().TileRect(slot)));
+    EXPECT_EQ(GTileSet::TileIndex(1, false), form->Painter().GetTiles().At(slot));
+    SavePng(*form, QStringLiteral("analysis-blank"));
+}
+
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)
 {
     form->show();
@@ -274,6 +303,52 @@ TEST_F(AnalysisWindow, AWorkerFailureIsShownOnceAsBlad)
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(QStringLiteral("Błąd"), boxes[0].title);
     EXPECT_EQ(QStringLiteral("Cannot continue: invalid input data"), boxes[0].text);
+}
+
+// The window on a game of the engine against itself on the default Polish
+// list: run when LEXORAN_WORDLIST names slowa.txt (the list is too large to
+// build into a dictionary in every test run).
+TEST(AnalysisWindowPolish, AGreedyGameOnTheDefaultList)
+{
+    const char* list = std::getenv("LEXORAN_WORDLIST");
+    if (list == nullptr)
+        GTEST_SKIP() << "LEXORAN_WORDLIST not set";
+    TestApp();
+    ScratchDir dir;
+    UserObjects objects;
+    wg::Rules rules(0);
+    rules.Language = sc::Language(sc::Language::Polish1250);
+    const std::string rulesPath = dir.File("rules.ini"), mainPath = dir.File("main.dic"), setsPath = dir.File("7set.dic");
+    rules.SaveFile(M(rulesPath));
+    DictMaker().BuildMainDictionary(rules.Language, M(list), M(mainPath), nullptr);
+    DictMaker().BuildSetsDictionary(rules.Language, M(list), unsigned(rules.RackSize), M(setsPath), nullptr);
+    objects.LoadRules(M(rulesPath), nullptr);
+    objects.LoadDict(M(mainPath));
+    objects.LoadSets(M(setsPath));
+    objects.LoadTiles(M(WriteTiles(dir, *objects.GetLanguage())));
+    objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
+    gp::Game game = analysistest::GreedyGame(*objects.GetRules(), *objects.GetDict(), 17, 40);
+    GValidator::DecodeMoves(*objects.GetLanguage(), game);
+    objects.SetGame(game);
+    TfrmOptions options;
+    options.cseEngineMoves->setValue(1000);
+    options.cseShownMoves->setValue(200);
+    options.cseSampleCount->setValue(300);
+    options.cbxBlockRatio->setChecked(true);
+    options.cbxShowEnd->setChecked(true);
+    options.pnlBgColor->SetColor(platform::clWhite);
+    TForm2 form(&options);
+    form.SetUserObjects(&objects);
+    form.show();
+    form.StartAnalysis();
+    while (!form.AnalysisEnded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    form.View().SelectMove(game.MoveCount() / 2);
+    form.lsvMoves->setCurrentItem(form.lsvMoves->topLevelItem(0));
+    QCoreApplication::processEvents();
+    SavePng(form, QStringLiteral("analysis-polish"));
+    EXPECT_EQ(game.MoveCount() + 1, form.lbxGame->count());
 }
 
 }  // namespace
