@@ -1,0 +1,164 @@
+// The statistics window and its column choice: the columns' settings, the
+// cells as shown, sorting by clicks, widths kept for hidden columns, and the
+// game of a row opened from the list.
+#include "BrowserFixture.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace browsertest;
+
+class StatsWindow : public ::testing::Test {
+protected:
+    QApplication& app = TestApp();
+    TfrmStatCols cols;
+    TfrmStats form{&cols};
+    std::vector<gm::Report> reports;
+
+    void MakeReports()
+    {
+        const int pids[] = {30, 10, 20, 40};
+        const int passes[] = {2, 7, 7, 0};
+        for (int i = 0; i < 4; ++i) {
+            gm::Report r;
+            r.pid = pids[i];
+            r.playerIndex = i % 2;
+            r.moveCounts[gp::Move::Pass] = passes[i];
+            reports.push_back(r);
+        }
+        form.ShowReports(reports);
+    }
+    std::vector<int> Pids() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < form.RowCount(); ++i)
+            out.push_back(form.ReportAt(i).pid);
+        return out;
+    }
+    int Column(const char* title) const
+    {
+        for (int i = 0; i < cols.Count(); ++i)
+            if (QString::fromUtf8(title) == platform::FromCp1250(std::string_view(cols.Columns()[i]->GetTitle())))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(StatsWindow, ColumnChoiceSettingsAndCancel)
+{
+    EXPECT_EQ(cols.Count(), 42);
+    EXPECT_EQ(cols.SaveSettings(), QString(42, QLatin1Char('1')));
+    cols.LoadSettings(QStringLiteral("0101"));
+    EXPECT_EQ(cols.SaveSettings(), QStringLiteral("0101") + QString(38, QLatin1Char('1')));
+    EXPECT_FALSE(cols.Box(0)->isChecked());
+    EXPECT_TRUE(cols.Box(1)->isChecked());
+    // Four columns of eleven boxes.
+    EXPECT_EQ(cols.Box(11)->geometry(), QRect(190, 20, 150, 25));
+    EXPECT_EQ(cols.size(), QSize(700, 30 * 11 + 72));
+
+    cols.show();
+    cols.Box(5)->setChecked(false);
+    QTest::mouseClick(cols.btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(cols.Box(5)->isChecked());
+    cols.show();
+    cols.Box(5)->setChecked(false);
+    QTest::mouseClick(cols.btnOk, Qt::LeftButton);
+    EXPECT_FALSE(cols.IsVisible(5));
+    cols.show();
+    cols.Box(5)->setChecked(true);
+    QTest::keyClick(&cols, Qt::Key_Escape);
+    EXPECT_FALSE(cols.Box(5)->isChecked());
+}
+
+TEST_F(StatsWindow, CellsSortingAndWidths)
+{
+    MakeReports();
+    const int pass = Column("Pasy");
+    ASSERT_GE(pass, 0);
+    EXPECT_EQ(form.CellText(0, 0), QStringLiteral("30"));
+    EXPECT_EQ(form.CellText(1, pass), QStringLiteral("7"));
+    for (int c = 0; c < cols.Count(); ++c)
+        EXPECT_EQ(form.CellText(2, c), platform::FromCp1250(cols.Columns()[c]->GetText(reports[2]))) << c;
+
+    // The first click on another column sorts descending, on the first ascending.
+    form.lsvStatsColumnClick(pass);
+    EXPECT_EQ(Pids(), (std::vector<int>{10, 20, 30, 40}));
+    form.lsvStatsColumnClick(pass);
+    EXPECT_EQ(Pids(), (std::vector<int>{40, 30, 10, 20}));
+    form.lsvStatsColumnClick(0);
+    EXPECT_EQ(Pids(), (std::vector<int>{10, 20, 30, 40}));
+    form.lsvStatsColumnClick(0);
+    EXPECT_EQ(Pids(), (std::vector<int>{40, 30, 20, 10}));
+
+    // A hidden column shows nothing and keeps its width.
+    form.SetColumnWidths(QStringLiteral("80| 90 |70"));
+    EXPECT_EQ(form.ColumnWidth(0), 80);
+    EXPECT_EQ(form.ColumnWidth(3), 100);
+    cols.LoadSettings(QStringLiteral("0"));
+    form.ApplyColumnVisibility();
+    EXPECT_EQ(form.ColumnWidth(0), 0);
+    EXPECT_EQ(form.CellText(0, 0), QString());
+    EXPECT_TRUE(form.GetColumnWidths().startsWith(QStringLiteral("80|90|70|100|")));
+    cols.LoadSettings(QStringLiteral("1"));
+    form.ApplyColumnVisibility();
+    EXPECT_EQ(form.ColumnWidth(0), 80);
+
+    form.Clear();
+    EXPECT_EQ(form.RowCount(), 0);
+}
+
+TEST_F(Browser, StatisticsOpenAGameAndFollowTheFilterAndColumns)
+{
+    Publish("anna", 5, 300);
+    OpenGroup("g");
+    games->cmbLogins->setEditText(QStringLiteral("anna"));
+    games->cbxAutoAnalysis->setChecked(true);
+    games->cbxNoEngine->setChecked(true);
+    games->btnAddGamesClick();
+    games->ShowStats();
+    ASSERT_EQ(stats->RowCount(), 5);
+
+    TForm2& analysis = AnalysisWindow();
+    stats->lsvStats->selectRow(1);
+    stats->lsvStatsDblClick();
+    EXPECT_EQ(analysis.windowTitle(), QString::number(stats->ReportAt(1).pid));
+    WaitForAnalysis();
+
+    // A changed filter refreshes the open statistics.
+    platform::ScopedResponder ok([](const platform::MessageRequest&) { return platform::Answer::Ok; });
+    QTimer::singleShot(0, filter.get(), [&] {
+        filter->cbxPlrLogins->setChecked(true);
+        filter->txtPlrLogins->setText(QStringLiteral("nobody"));
+        QTest::mouseClick(filter->btnOk, Qt::LeftButton);
+    });
+    games->btnFilterClick();
+    EXPECT_EQ(games->List().Count(), 0);
+    EXPECT_EQ(stats->RowCount(), 0);
+
+    // A filter that cannot be built keeps the list.
+    filter->cbxPlrLogins->setChecked(false);
+    filter->cbxTimeFrom->setChecked(true);
+    filter->txtTimeFrom->setText(QStringLiteral("2009-02-30 0:0:0"));
+    try {
+        games->FillList();
+        ADD_FAILURE();
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Nieprawidłowy filtr: Zły format czasu: 2009-02-30 0:0:0"));
+    }
+
+    // The column choice confirmed reaches the statistics.
+    QTimer::singleShot(0, statCols.get(), [&] {
+        statCols->Box(2)->setChecked(false);
+        QTest::mouseClick(statCols->btnOk, Qt::LeftButton);
+    });
+    games->btnColumnsClick();
+    EXPECT_EQ(stats->ColumnWidth(2), 0);
+}
+
+}  // namespace
