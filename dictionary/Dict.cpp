@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dictionary/BinaryIo.h"
 #include "dictionary/HugePages.h"
@@ -34,6 +35,16 @@ void Dictionary::Clear()
     root_ = nullptr;
     wordCount_ = 0;
     nodeCount_ = 0;
+}
+
+void Dictionary::Swap(Dictionary& other) noexcept
+{
+    std::swap(lang_, other.lang_);
+    table_.swap(other.table_);
+    std::swap(root_, other.root_);
+    std::swap(bound_, other.bound_);
+    std::swap(wordCount_, other.wordCount_);
+    std::swap(nodeCount_, other.nodeCount_);
 }
 
 void Dictionary::Load(const mn::mstring& path)

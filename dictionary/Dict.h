@@ -161,6 +161,10 @@ public:
     const Language* BoundLanguage() const { return bound_; }
 
     void Clear();
+    // Exchanges the whole content (tree, alphabets, counts) with other, so
+    // that a dictionary loaded aside can take the place of this one while
+    // pointers to this object stay valid.
+    void Swap(Dictionary& other) noexcept;
 
 private:
     void ReadTree(mn::rfile& f);

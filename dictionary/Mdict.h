@@ -64,6 +64,9 @@ public:
     // "File '<path>' is corrupted."; a failed load leaves the dictionary empty.
     void Load(const mn::mstring& path);
     void Clear();
+    // Exchanges the whole content with other, so that a dictionary loaded
+    // aside can take the place of this one.
+    void Swap(MeanDict& other) noexcept { tables_.swap(other.tables_); }
 
     // The descriptions of `word` (code page 1250 text) into `out`. False only
     // when the dictionary holds no words; true with `out` empty when the word

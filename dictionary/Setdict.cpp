@@ -1,5 +1,7 @@
 #include "dictionary/Setdict.h"
 
+#include <utility>
+
 #include "dictionary/BinaryIo.h"
 #include "dictionary/Lang.h"
 #include "foundation/Mexception.h"
@@ -11,6 +13,12 @@ void SetDictionary::Clear()
 {
     length_ = 0;
     tree_.Clear();
+}
+
+void SetDictionary::Swap(SetDictionary& other) noexcept
+{
+    std::swap(length_, other.length_);
+    tree_.Swap(other.tree_);
 }
 
 void SetDictionary::Load(const mn::mstring& path)

@@ -41,6 +41,8 @@ public:
     // The same at the file's position; a damaged file throws mn::corruptfile_ex.
     void Read(mn::rfile& f);
     void Clear();
+    // Exchanges the whole content with other (see Dictionary::Swap).
+    void Swap(SetDictionary& other) noexcept;
 
     // The set length k; 0 when nothing is loaded.
     uint32_t Length() const { return length_; }

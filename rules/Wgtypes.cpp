@@ -34,20 +34,20 @@ mn::mstring Status::RackLetters() const
 unsigned Rack::GetTileCount() const
 {
     unsigned count = 0;
-    for (unsigned i = 0; i < slots.size(); ++i)
-        if (slots[i] != 0)
+    for (unsigned i = 0; i < slots_.size(); ++i)
+        if (slots_[i] != 0)
             ++count;
     return count;
 }
 
 void Rack::SetSize(unsigned n)
 {
-    if (n == slots.size())
+    if (n == slots_.size())
         return;
     mn::array<unsigned char> resized(n, 0);
-    for (unsigned i = 0; i < n && i < slots.size(); ++i)
-        resized[i] = slots[i];
-    slots = resized;
+    for (unsigned i = 0; i < n && i < slots_.size(); ++i)
+        resized[i] = slots_[i];
+    slots_ = resized;
 }
 
 }  // namespace wg

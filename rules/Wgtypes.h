@@ -86,19 +86,20 @@ public:
 // A rack on its own, with the slot contents of a Status rack.
 class Rack {
 public:
-    unsigned GetSize() const { return slots.size(); }
+    unsigned GetSize() const { return slots_.size(); }
     // Number of slots that hold a tile.
     unsigned GetTileCount() const;
-    unsigned char GetLetter(unsigned i) const { return slots[i]; }
+    unsigned char GetLetter(unsigned i) const { return slots_[i]; }
     // Sets the slot count to n, keeping the slots that remain; new slots are
     // empty.
     void SetSize(unsigned n);
     // No bounds check: the caller keeps i below GetSize().
-    unsigned char& operator[](unsigned i) { return slots[i]; }
-    unsigned char operator[](unsigned i) const { return slots[i]; }
+    unsigned char& operator[](unsigned i) { return slots_[i]; }
+    unsigned char operator[](unsigned i) const { return slots_[i]; }
 
 private:
-    mn::array<unsigned char> slots;
+    // Not "slots": the window code includes this after Qt, which takes that name as a macro.
+    mn::array<unsigned char> slots_;
 };
 
 }  // namespace wg
