@@ -32,16 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Settings again;
     again.Parse(once);
     if (again.Render() != once)
-        lxfuzz::SeedSink::Fail("written text does not read back to the same document");
+        lxfuzz::Fail("written text does not read back to the same document");
     for (const QString& section : doc.Sections())
         for (const QString& key : doc.Keys(section)) {
             // Names that are not UTF-8 are kept as bytes but cannot be asked for.
-            const bool asked = !section.contains(QChar::ReplacementCharacter) && !key.contains(QChar::ReplacementCharacter);
-            if (asked && !doc.ValueExists(section.toUpper(), key.toLower()) && section.isSimpleText() && key.isSimpleText()
-                && section.toLatin1() == section.toUtf8() && key.toLatin1() == key.toUtf8())
-                lxfuzz::SeedSink::Fail("a listed key is not found in other letter case");
-            if (asked && !doc.ValueExists(section, key))
-                lxfuzz::SeedSink::Fail("a listed key is not found");
+            if (section.contains(QChar::ReplacementCharacter) || key.contains(QChar::ReplacementCharacter))
+                continue;
+            if (!doc.ValueExists(section, key))
+                lxfuzz::Fail("listed key not found");
+            // Letter case of ASCII names does not matter.
+            const bool ascii = section.toUtf8().size() == section.size() && key.toUtf8().size() == key.size();
+            if (ascii && !doc.ValueExists(section.toUpper(), key.toLower()))
+                lxfuzz::Fail("listed key not found in other letter case");
             doc.ReadInteger(section, key, 0);
             doc.ReadBool(section, key, false);
         }
@@ -50,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.Parse(doc.Render());
     const QString back = again.ReadString(QStringLiteral("fuzz"), QStringLiteral("KEY"), QString());
     if (back.contains(QLatin1Char('\n')) || back.contains(QLatin1Char('\r')))
-        lxfuzz::SeedSink::Fail("a written value spans lines");
+        lxfuzz::Fail("a written value spans lines");
     return 0;
 }
