@@ -523,10 +523,7 @@ TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)
     EXPECT_EQ(boxes.size(), 2);
 }
 
-// The tests with the analysis worker running, which the ThreadSanitizer run takes too.
-class MainWindowThreads : public MainWindowTest {};
-
-TEST_F(MainWindowThreads, ClosingDuringAnAnalysisStopsTheWorkerFirst)
+TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
 {
     TForm1& form = Open();
     form.fraGame->cbxLoad->setChecked(false);
@@ -542,7 +539,7 @@ TEST_F(MainWindowThreads, ClosingDuringAnAnalysisStopsTheWorkerFirst)
     QCoreApplication::processEvents();
 }
 
-TEST_F(MainWindowThreads, ALoadDuringAnAnalysisStopsTheWorkerFirst)
+TEST_F(MainWindowTest, ALoadDuringAnAnalysisStopsTheWorkerFirst)
 {
     TForm1& form = Open();
     form.fraGame->cbxLoad->setChecked(false);
