@@ -1,0 +1,599 @@
+// The main window driven as the user drives it: loading, building, the
+// message list, the settings file, the group boxes, Enter and the clipboard.
+// The model headers come before Qt's keyword macros.
+#include "ui/AnalysisFixture.h"
+#include "ui/Bitmap.h"
+#include "repository/Serverurls.h"
+#include "ui/Unit2.h"
+#include "ui/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "platform/Controls.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "ui/Formblank.h"
+#include "ui/Formoptions.h"
+#include "ui/Formprogress.h"
+#include "ui/UiTest.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using analysistest::M;
+
+// The tiles image the build draws for the Scrabble board, or else one of
+// 30 columns of 20-pixel pictures in five rows.
+void WriteTiles(const std::string& path)
+{
+    // The tests run in the build's tests folder or in a folder of it.
+    for (const char* built : {"../app/tiles_scrabble.bmp", "../../app/tiles_scrabble.bmp"})
+        if (fs::exists(built)) {
+            fs::copy_file(built, path);
+            return;
+        }
+    bmp::Bitmap image(100, 600);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 600; ++x)
+            image.Pixel(x, y) = bmp::RGB(unsigned(200 + y / 20 * 10), unsigned(180 + x % 20), 150);
+    image.SaveToFile(M(path));
+}
+
+// The program folder of one test: rules.txt, main.dic, 7set.dic, tiles.bmp
+// and slowa.txt, as scripts/run prepares it, and the settings file
+// lexoran.ini beside them.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uitest::App();
+        workingDir = QDir::currentPath();
+        const auto& files = analysistest::SharedFiles();
+        fs::copy_file(files.rules, dir.File("rules.txt"));
+        fs::copy_file(files.main, dir.File("main.dic"));
+        fs::copy_file(files.sets, dir.File("7set.dic"));
+        fs::copy_file(files.dir.File("words.txt"), dir.File("slowa.txt"));
+        WriteTiles(dir.File("tiles.bmp"));
+        TForm1::SetProgramLocation(QString::fromStdString(dir.path().string()), QStringLiteral("lexoran"));
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void TearDown() override
+    {
+        Close();
+        TForm1::SetProgramLocation(QString(), QString());
+        QDir::setCurrent(workingDir);
+    }
+
+    // "Załaduj" makes the program folder current: pictures go to the test's folder.
+    void SavePicture(QWidget& window, const std::string& name)
+    {
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(workingDir);
+        uitest::SavePng(window.grab().toImage(), name);
+        QDir::setCurrent(current);
+    }
+
+    // The windows of the program, as start-up makes them, and the first show.
+    TForm1& Open()
+    {
+        Close();
+        Form1 = new TForm1;
+        Form2 = new TForm2;
+        frmOptions = new TfrmOptions;
+        frmBlank = new TfrmBlank;
+        frmProgress = new TfrmProgress;
+        Form2->SetOptions(frmOptions);
+        Form1->show();
+        return *Form1;
+    }
+
+    // Closes the main window (writing the settings) and frees the windows.
+    void Close()
+    {
+        if (Form1 != nullptr)
+            Form1->close();
+        // As the entry function does: the main window, owner of the loaded
+        // objects, goes last.
+        delete frmProgress;
+        frmProgress = nullptr;
+        delete frmBlank;
+        frmBlank = nullptr;
+        delete frmOptions;
+        frmOptions = nullptr;
+        delete Form2;
+        Form2 = nullptr;
+        delete Form1;
+    }
+
+    static QStringList Log() { return Form1->txtLog->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+    std::string SettingsText() const { return dir.Read("lexoran.ini"); }
+
+    ScratchDir dir;
+    QString workingDir;
+    QStringList boxes;
+    platform::ScopedResponder responder{[this](const platform::MessageRequest& request) {
+        boxes << request.text;
+        return request.buttons.empty() ? platform::Answer::Ok : request.buttons.front();
+    }};
+};
+
+// The log with the times blanked, for comparing with expected lines.
+QStringList Untimed(const QStringList& lines)
+{
+    QStringList out;
+    for (QString line : lines) {
+        line.replace(QRegularExpression(QStringLiteral("= \\d+ ms$")), QStringLiteral("= N ms"));
+        out << line;
+    }
+    return out;
+}
+
+TEST_F(MainWindowTest, AFullLoadLogsEveryStepInOrder)
+{
+    TForm1& form = Open();
+    form.fraSetsDict->cbxLoad->setChecked(true);
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log()), QStringList({"Wczytano reguły", "Wczytano grafikę", "Wczytano słownik", "Czas = N ms",
+                                           "Wczytano składy", "Czas = N ms", "Wszytano pliki - OK",
+                                           "Całkowity czas = N ms"}));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_GT(form.Objects()->GetRules()->RackSize, 0);
+    EXPECT_TRUE(form.Objects()->HasSets());
+    EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.path().string()));
+    SavePicture(form, "main_window_after_load");
+}
+
+TEST_F(MainWindowTest, AMissingMainDictionaryStillEndsTheSequence)
+{
+    fs::remove(dir.File("main.dic"));
+    TForm1& form = Open();
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log()),
+              QStringList({"Wczytano reguły", "Wczytano grafikę",
+                           "*** Nie można wczytać słownika: Plik nie istnieje: main.dic ***", "Wszytano pliki - OK",
+                           "Całkowity czas = N ms"}));
+    EXPECT_EQ(boxes, QStringList({"Nie można wczytać słownika: Plik nie istnieje: main.dic"}));
+}
+
+TEST_F(MainWindowTest, AMissingRulesFileEndsTheSequenceAtOnce)
+{
+    fs::remove(dir.File("rules.txt"));
+    TForm1& form = Open();
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    EXPECT_EQ(Log(), QStringList({"*** Nie można wczytać reguł: Plik nie istnieje: rules.txt ***"}));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(form.Objects()->GetRules()->RackSize, 0);
+}
+
+TEST_F(MainWindowTest, TheMessageListKeepsTheLastHundredLines)
+{
+    TForm1& form = Open();
+    for (int i = 1; i <= 101; ++i)
+        form.LogInfo(QString::number(i));
+    QStringList lines = Log();
+    ASSERT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines.front(), QStringLiteral("2"));
+    EXPECT_EQ(lines.back(), QStringLiteral("101"));
+
+    form.LogError(QStringLiteral("zły plik"));
+    lines = Log();
+    ASSERT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines.front(), QStringLiteral("3"));
+    EXPECT_EQ(lines.back(), QStringLiteral("*** zły plik ***"));
+    EXPECT_EQ(boxes, QStringList({"zły plik"}));
+}
+
+TEST_F(MainWindowTest, WithNoSettingsFileEverythingTakesItsDefault)
+{
+    TForm1& form = Open();
+    EXPECT_EQ(form.fraGame->Path(), QString());
+    EXPECT_EQ(form.fraWordList->Path(), QStringLiteral("slowa.txt"));
+    EXPECT_EQ(form.fraMainDict->Path(), QStringLiteral("main.dic"));
+    EXPECT_EQ(form.fraSetsDict->Path(), QStringLiteral("7set.dic"));
+    EXPECT_EQ(form.fraMeanDict->Path(), QStringLiteral("mean.dic"));
+    EXPECT_EQ(form.fraTiles->Path(), QStringLiteral("tiles.bmp"));
+    EXPECT_EQ(form.fraRules->Path(), QStringLiteral("rules.txt"));
+    EXPECT_TRUE(form.fraGame->cbxLoad->isChecked());
+    EXPECT_FALSE(form.fraSetsDict->cbxLoad->isChecked());
+    EXPECT_FALSE(form.fraMeanDict->cbxLoad->isChecked());
+    EXPECT_EQ(form.pos(), QPoint(100, 100));
+    EXPECT_EQ(form.height(), 600);
+    EXPECT_EQ(form.width(), std::max(500, form.minimumWidth()));
+    EXPECT_EQ(form.MarkParams(), QStringLiteral("1,1,4,0,0,255,0,255,0,255"));
+    EXPECT_TRUE(boxes.isEmpty());
+    // Closing with nothing loaded writes the settings but no rules file.
+    fs::remove(dir.File("rules.txt"));
+    Close();
+    EXPECT_FALSE(fs::exists(dir.File("rules.txt")));
+    EXPECT_NE(SettingsText().find("Form1Height=600"), std::string::npos);
+}
+
+// A value other than the one the row holds, in the row's own terms.
+QString OtherValue(const VclOptDesc& desc, const QString& current)
+{
+    bool number = false;
+    const int value = current.toInt(&number);
+    if (!number)
+        return current + QStringLiteral("_x");
+    if (QByteArray(desc.def) == "0" || QByteArray(desc.def) == "1")
+        if (value == 0 || value == 1)
+            return QString::number(1 - value);
+    return QString::number(value + 37);
+}
+
+TEST_F(MainWindowTest, EveryBindingSurvivesARestart)
+{
+    TForm1& first = Open();
+    QStringList written;
+    for (const VclOptDesc& desc : first.SettingsTable()) {
+        const QString value = OtherValue(desc, desc.prop->GetString());
+        desc.prop->SetString(value);
+        written << desc.prop->GetString();
+        EXPECT_EQ(written.back(), value) << desc.section << " " << desc.key;
+    }
+    Close();
+
+    TForm1& second = Open();
+    ASSERT_EQ(second.SettingsTable().size(), size_t(written.size()));
+    for (size_t i = 0; i < second.SettingsTable().size(); ++i) {
+        const VclOptDesc& desc = second.SettingsTable()[i];
+        EXPECT_EQ(desc.prop->GetString(), written[int(i)]) << desc.section << " " << desc.key;
+    }
+}
+
+TEST_F(MainWindowTest, RecentPathsComeBackFirstAndWinOverTheBinding)
+{
+    TForm1& first = Open();
+    first.fraMainDict->SetPath(QStringLiteral("old.dic"));
+    first.fraMainDict->CommitMRU();
+    first.fraMainDict->SetPath(QStringLiteral("new.dic"));
+    first.fraMainDict->CommitMRU();
+    Close();
+    std::string text = SettingsText();
+    const std::string binding = "MainDict=new.dic";
+    ASSERT_NE(text.find(binding), std::string::npos);
+    text.replace(text.find(binding), binding.size(), "MainDict=binding.dic");
+    dir.Write("lexoran.ini", text);
+
+    TForm1& second = Open();
+    EXPECT_EQ(second.fraMainDict->Path(), QStringLiteral("new.dic"));
+    EXPECT_EQ(second.fraMainDict->cmbPath->count(), 2);
+}
+
+TEST_F(MainWindowTest, HandAddedKeysAndServerAddressesSurviveAWrite)
+{
+    dir.Write("lexoran.ini", "; written by hand\r\n[Own]\r\nMine=keep me\r\n[Options]\r\n"
+                             "PidMarker=/gra/\r\nTxtPattern=http://127.0.0.1:8080/gra/_PID_.txt?gid=xy\r\n");
+    Open();
+    EXPECT_EQ(std::string(gServerURLs.PidMarker.c_str()), "/gra/");
+    EXPECT_EQ(std::string(gServerURLs.gid.c_str()), "xy");
+    Close();
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("; written by hand"), std::string::npos);
+    EXPECT_NE(text.find("Mine=keep me"), std::string::npos);
+    EXPECT_NE(text.find("PidMarker=/gra/"), std::string::npos);
+    EXPECT_NE(text.find("TxtPattern=http://127.0.0.1:8080/gra/_PID_.txt?gid=xy"), std::string::npos);
+    gServerURLs = ServerURLs();
+}
+
+TEST_F(MainWindowTest, OneBadValueTakesItsDefaultAndTheRestIsRead)
+{
+    dir.Write("lexoran.ini", "[Dicts]\r\nLoadSet=maybe\r\nLoadMean=1\r\nMainDict=other.dic\r\n"
+                             "[Visual]\r\nForm1Left=abc\r\nForm1Top=140\r\nForm1Height=650\r\n"
+                             "[Paths]\r\nRules1=mine.txt\r\n");
+    TForm1& form = Open();
+    EXPECT_FALSE(form.fraSetsDict->cbxLoad->isChecked());
+    EXPECT_TRUE(form.fraMeanDict->cbxLoad->isChecked());
+    EXPECT_EQ(form.fraMainDict->Path(), QStringLiteral("other.dic"));
+    EXPECT_EQ(form.pos(), QPoint(100, 140));
+    EXPECT_EQ(form.height(), 650);
+    EXPECT_EQ(form.fraRules->Path(), QStringLiteral("mine.txt"));
+    // Hints are set: the first-show set-up went on past the bad values.
+    EXPECT_FALSE(form.btnLoadAll->toolTip().isEmpty());
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("LoadSet=maybe")));
+    EXPECT_TRUE(log[1].contains(QStringLiteral("Form1Left=abc")));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheLoadedRulesAreWrittenAtCloseOnlyWhereNoFileIs)
+{
+    TForm1& form = Open();
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    form.fraRules->SetPath(QStringLiteral("copy.txt"));
+    QDir::setCurrent(workingDir);
+    Close();
+    // Relative to the program folder, whatever the current directory.
+    ASSERT_TRUE(fs::exists(dir.File("copy.txt")));
+    wg::Rules copy;
+    copy.LoadFile(M(dir.File("copy.txt")), nullptr);
+    EXPECT_EQ(copy.RackSize, 7);
+
+    const auto before = fs::last_write_time(dir.File("rules.txt"));
+    const std::string bytes = dir.Read("rules.txt");
+    TForm1& again = Open();
+    QTest::mouseClick(again.btnLoadAll, Qt::LeftButton);
+    again.fraRules->SetPath(QStringLiteral("rules.txt"));
+    Close();
+    EXPECT_EQ(dir.Read("rules.txt"), bytes);
+    EXPECT_EQ(fs::last_write_time(dir.File("rules.txt")), before);
+}
+
+TEST_F(MainWindowTest, ARulesFileThatCannotBeWrittenLeavesTheSettingsWritten)
+{
+    TForm1& form = Open();
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    form.fraRules->SetPath(QStringLiteral("no/such/folder/rules.txt"));
+    form.fraMainDict->SetPath(QStringLiteral("kept.dic"));
+    Close();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nie można zapisać reguł: ")));
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("MainDict=kept.dic"), std::string::npos);
+    EXPECT_NE(text.find("Rules=no/such/folder/rules.txt"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, CollapsingAGroupBoxMovesWhatLiesBelowAndTheWindowFollows)
+{
+    TForm1& form = Open();
+    const int height = form.height();
+    const int box2 = form.GroupBox2->height();
+    const QPoint box3 = form.GroupBox3->pos();
+    const QPoint start = form.btnStart->pos();
+    const QRect log = form.GroupBox4->geometry();
+    // A click on the caption.
+    QTest::mouseClick(form.GroupBox2, Qt::LeftButton, {}, QPoint(60, 5));
+    const int change = GroupBoxer::CollapsedHeight - box2;
+    EXPECT_EQ(form.GroupBox2->height(), GroupBoxer::CollapsedHeight);
+    EXPECT_EQ(form.GroupBox3->pos(), box3 + QPoint(0, change));
+    EXPECT_EQ(form.btnStart->pos(), start + QPoint(0, change));
+    EXPECT_EQ(form.GroupBox4->geometry(), log.translated(0, change));
+    EXPECT_EQ(form.height(), height + change);
+    EXPECT_FALSE(form.GroupBox2->toolTip().isEmpty());
+    SavePicture(form, "main_window_collapsed");
+
+    QTest::mouseClick(form.GroupBox2, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(form.height(), height);
+    EXPECT_EQ(form.GroupBox3->pos(), box3);
+    EXPECT_EQ(form.GroupBox4->geometry(), log);
+
+    // A resize gives the message group the height that remains.
+    form.resize(form.width(), height + 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.GroupBox4->height(), log.height() + 50);
+    EXPECT_FALSE(form.Boxer().State(form.Boxer().IndexOf(form.GroupBox4)).collapsed);
+}
+
+TEST_F(MainWindowTest, EnterInThePathBoxStartsTheAnalysisWithoutAddingAnItem)
+{
+    fs::remove(dir.File("rules.txt"));
+    TForm1& form = Open();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.fraGame->cmbPath->setFocus();
+    form.fraGame->cmbPath->lineEdit()->clear();
+    QTest::keyClicks(form.fraGame->cmbPath->lineEdit(), QStringLiteral("12345"));
+    QTest::keyClick(form.fraGame->cmbPath->lineEdit(), Qt::Key_Return);
+    // "Analiza" ran: it tried to load the rules first.
+    EXPECT_EQ(Log(), QStringList({"*** Nie można wczytać reguł: Plik nie istnieje: rules.txt ***"}));
+    // The only item is the recently used entry "Analiza" put there.
+    EXPECT_EQ(form.fraGame->cmbPath->count(), 1);
+    EXPECT_EQ(form.fraGame->Path(), QStringLiteral("12345"));
+}
+
+TEST_F(MainWindowTest, BecomingTheActiveApplicationTakesTheClipboardsFirstLine)
+{
+    TForm1& form = Open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("  4321 \r\nsecond line\n"));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(form.fraGame->Path(), QStringLiteral("4321"));
+    EXPECT_TRUE(Log().isEmpty());
+
+    form.fraGame->cbxLoad->setChecked(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(form.fraGame->Path(), QStringLiteral("4321"));
+    // Ticking the box applies the rule at once.
+    form.fraGame->cbxLoad->setChecked(true);
+    EXPECT_EQ(form.fraGame->Path(), QStringLiteral("other"));
+}
+
+TEST_F(MainWindowTest, TheBrowseButtonOffersItsFilterAndTakesTheFullPath)
+{
+    TForm1& form = Open();
+    QString offered;
+    form.OpenDialog1 = [&](const QString& filter, const QString&) {
+        offered = filter;
+        return QString::fromStdString(dir.File("tiles.bmp"));
+    };
+    QTest::mouseClick(form.fraTiles->btnBrowse, Qt::LeftButton);
+    EXPECT_EQ(offered, FileDialogFilter(BitmapFilter));
+    EXPECT_EQ(form.fraTiles->Path(), QString::fromStdString(dir.File("tiles.bmp")));
+
+    form.OpenDialog1 = [](const QString&, const QString&) { return QString(); };
+    QTest::mouseClick(form.fraTiles->btnBrowse, Qt::LeftButton);
+    EXPECT_EQ(form.fraTiles->Path(), QString::fromStdString(dir.File("tiles.bmp")));
+}
+
+TEST_F(MainWindowTest, BuildingTheDictionariesLogsEachResult)
+{
+    fs::remove(dir.File("main.dic"));
+    fs::remove(dir.File("7set.dic"));
+    TForm1& form = Open();
+    form.fraSetsDict->cbxLoad->setChecked(true);
+    QTest::mouseClick(form.btnCreate, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral(" oraz słownik składów. Kontynuować?")));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Wczytano reguły")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Utworzono podst. słownik")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Utworzono słownik składów")));
+    EXPECT_TRUE(fs::exists(dir.File("main.dic")));
+    EXPECT_TRUE(fs::exists(dir.File("7set.dic")));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(frmProgress->isVisible());
+    // The build loads nothing: the next "Załaduj" does.
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Wszytano pliki - OK")));
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(MainWindowTest, AnsweringNoBuildsNothing)
+{
+    fs::remove(dir.File("main.dic"));
+    TForm1& form = Open();
+    platform::ScopedResponder no([](const platform::MessageRequest&) { return platform::Answer::No; });
+    QTest::mouseClick(form.btnCreate, Qt::LeftButton);
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.back(), QStringLiteral("Anulowano tworzenie słowników."));
+    EXPECT_FALSE(fs::exists(dir.File("main.dic")));
+}
+
+TEST_F(MainWindowTest, ClosingDuringABuildStopsItAndEndsTheProgram)
+{
+    const std::string old = dir.Read("main.dic");
+    TForm1& form = Open();
+    QSignalSpy closed(&form, &TForm1::closed);
+    // The close request arrives while the builder reports its first step.
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    QTest::mouseClick(form.btnCreate, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(frmProgress->isVisible());
+    EXPECT_EQ(dir.Read("main.dic"), old);
+    EXPECT_NE(SettingsText().find("[Dicts]"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AnalizaLoadsWhatIsMissingAndAnalysesTheGame)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log()), QStringList({"Wczytano reguły", "Wczytano grafikę", "Wczytano słownik", "Czas = N ms"}));
+    ASSERT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->windowTitle(), form.fraGame->Path());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form2->AnalysisEnded(); }, 60000));
+    EXPECT_EQ(Form2->lbxPlayers->count(), 2);
+    EXPECT_GT(Form2->lbxGame->count(), 0);
+    EXPECT_TRUE(boxes.isEmpty());
+    SavePicture(*Form2, "analysis_from_main_window");
+}
+
+TEST_F(MainWindowTest, AnalizaStopsAtTheFirstFileThatFailsToLoad)
+{
+    fs::remove(dir.File("tiles.bmp"));
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Log(), QStringList({"Wczytano reguły", "*** Nie można wczytać grafiki: Plik nie istnieje: tiles.bmp ***"}));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(Form2->isVisible());
+    // The rules stay loaded: the next "Analiza" starts from the tiles.
+    WriteTiles(dir.File("tiles.bmp"));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log().mid(2)), QStringList({"Wczytano grafikę", "Wczytano słownik", "Czas = N ms"}));
+    EXPECT_TRUE(Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(dir.Write("bad.txt", "no record here\n")));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_FALSE(Log().isEmpty());
+    EXPECT_TRUE(Log().back().startsWith(QStringLiteral("*** Nie można wczytać gry: Kwadriki: "))) << Log().back().toStdString();
+    EXPECT_TRUE(Log().back().contains(QStringLiteral(" | Scrabble: ")));
+    EXPECT_FALSE(Form2->isVisible());
+
+    // Three players: the analysis window refuses and closes.
+    form.fraGame->SetPath(QString::fromStdString(dir.Write("three.txt", "#3 ola : 0\n" + analysistest::kRecord)));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_TRUE(Log().back().startsWith(QStringLiteral("*** Nie można otworzyc gry: "))) << Log().back().toStdString();
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(Form2->IsAnalysing());
+    QSignalSpy closed(&form, &TForm1::closed);
+    QTest::mouseClick(form.btnExit, Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(Form2->IsAnalysing());
+    EXPECT_NE(SettingsText().find("[Visual]"), std::string::npos);
+    // Late hand-overs of the stopped worker are dropped.
+    QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, ALoadDuringAnAnalysisStopsTheWorkerFirst)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(Form2->IsAnalysing());
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    EXPECT_FALSE(Form2->IsAnalysing());
+    EXPECT_EQ(Log().back().left(17), QStringLiteral("Całkowity czas = "));
+    // The window was cleared: its frames were made with the objects reloaded.
+    EXPECT_EQ(Form2->lbxGame->count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheOptionsWindowSwitchesTheHintsWhenItsBoxChanged)
+{
+    TForm1& form = Open();
+    ASSERT_TRUE(frmOptions->cbxShowHints->isChecked());
+    EXPECT_FALSE(form.btnLoadAll->toolTip().isEmpty());
+    QTimer::singleShot(0, frmOptions, [] {
+        frmOptions->cbxShowHints->setChecked(false);
+        frmOptions->accept();
+    });
+    QTest::mouseClick(form.btnOptions, Qt::LeftButton);
+    EXPECT_TRUE(form.btnLoadAll->toolTip().isEmpty());
+    EXPECT_TRUE(frmOptions->cbxShowEnd->toolTip().isEmpty());
+    // A collapsed group box still shows how to expand it.
+    QTest::mouseClick(form.GroupBox3, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(form.GroupBox3->toolTip(), QStringLiteral("Kliknij aby przełączyć rozmiar"));
+
+    QTimer::singleShot(0, frmOptions, [] {
+        frmOptions->cbxShowHints->setChecked(true);
+        frmOptions->reject();
+    });
+    QTest::mouseClick(form.btnOptions, Qt::LeftButton);
+    EXPECT_TRUE(form.btnLoadAll->toolTip().isEmpty());
+}
+
+} // namespace
