@@ -14,7 +14,10 @@ function(lexoran_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
   set(target lexoran_${name})
   if(sources)
-    add_library(${target} STATIC ${sources})
+    # The headers are listed too, so that moc sees a new Q_OBJECT header
+    # without a clean build.
+    file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.h)
+    add_library(${target} STATIC ${sources} ${headers})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     lexoran_warnings(${target})
     set(scope PUBLIC)

@@ -362,7 +362,12 @@ TEST(ThreadsSearch, AMoveTimeOutPassesAndTheNextRequestDisposesOfTheOldSearch)
     wg::AISettings slow = playtest::QuickAI();
     slow.SimMoveCount = 20;
     slow.SimIterCount = 1000000;
-    Table t(w, {PlayerType::AI}, wg::GameOpts::Normal, 5, slow);
+    // Seed 6 deals a first rack whose best move is a word, so the search goes
+    // on into a simulation that lasts seconds: it cannot end on its own
+    // before the steps below, however the threads are scheduled. (With a
+    // rack that is exchanged at once, a busy machine let the search finish
+    // before the first step.)
+    Table t(w, {PlayerType::AI}, wg::GameOpts::Normal, 6, slow);
     wg::GameOpts opts = t.game.GetOptions();
     opts.moveTime = 100;
     opts.stepTick = 50;
