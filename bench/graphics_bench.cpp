@@ -12,19 +12,14 @@
 #include "ui/Gpainter.h"
 #include "ui/Gtileset.h"
 
-#include <QGuiApplication>
+#include "BenchApp.h"
 
 namespace {
 
 // The coordinates need the font database of an application (offscreen).
 void EnsureApp()
 {
-    static int argc = 1;
-    static char name[] = "lexoran_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    benchapp::App();
 }
 
 // The tiles image the build draws (scripts/bench runs in build/bench/bench),

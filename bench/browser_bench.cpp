@@ -1,0 +1,151 @@
+// The games browser at the size of a large group: filling the games list
+// from 100,000 headers, sorting it again, showing the statistics window for
+// 100,000 reports in 42 columns, and one progress step of a job, each
+// printed with its target.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTableView>
+
+#include <list>
+#include <random>
+#include <vector>
+
+#include "BenchApp.h"
+#include "ui/Formgames.h"
+#include "ui/Formstatcols.h"
+#include "ui/Formstats.h"
+#include "ui/Gameslist.h"
+
+namespace {
+
+constexpr int GameCount = 100000;
+
+void ReportMs(benchmark::State& state, double target)
+{
+    state.counters["ms"] =
+        benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["target_ms"] = target;
+}
+
+std::list<gm::StrHeader> Headers()
+{
+    std::mt19937 rng(11);
+    const char* names[] = {"anna", "bartek", "celina", "darek", "\x9C" "wistak", "zenek"};
+    std::list<gm::StrHeader> headers;
+    for (int i = 0; i < GameCount; ++i) {
+        gm::StrHeader h;
+        h.pid = 1000000 + static_cast<int32_t>(rng() % 9000000);
+        h.time = 1200000000 + static_cast<int32_t>(rng() % 300000000);
+        h.length = static_cast<int32_t>(rng() % 100);
+        h.login1 = names[rng() % 6];
+        h.login2 = names[rng() % 6];
+        h.result = static_cast<int8_t>(rng() % 5) - 1;
+        h.score1 = static_cast<int32_t>(rng() % 600);
+        h.score2 = static_cast<int32_t>(rng() % 600);
+        h.anaOffset = i % 3 == 0 ? -1 : i * 184;
+        headers.push_back(h);
+    }
+    return headers;
+}
+
+// The list view shown with the model, as the browser has it.
+struct ListWorld {
+    GamesListModel model;
+    QTableView view;
+    std::list<gm::StrHeader> headers = Headers();
+
+    ListWorld()
+    {
+        view.setModel(&model);
+        view.resize(1000, 600);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_FillGamesList(benchmark::State& state)
+{
+    benchapp::App();
+    ListWorld world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::list<gm::StrHeader> copy = world.headers;
+        state.ResumeTiming();
+        world.model.SetHeaders(std::move(copy));
+        world.view.viewport()->repaint();
+    }
+    ReportMs(state, 200);
+}
+BENCHMARK(BM_FillGamesList)->Unit(benchmark::kMillisecond);
+
+void BM_ResortGamesList(benchmark::State& state)
+{
+    benchapp::App();
+    ListWorld world;
+    world.model.SetHeaders(std::move(world.headers));
+    int column = 0;
+    for (auto _ : state) {
+        world.model.ColumnClick(column);
+        world.view.viewport()->repaint();
+        column = (column + 1) % 8;
+    }
+    ReportMs(state, 100);
+}
+BENCHMARK(BM_ResortGamesList)->Unit(benchmark::kMillisecond);
+
+void BM_ShowStatistics(benchmark::State& state)
+{
+    benchapp::App();
+    TfrmStatCols columns;
+    TfrmStats stats(&columns);
+    std::mt19937 rng(5);
+    std::vector<gm::Report> reports(GameCount);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        gm::Report& r = reports[i];
+        r.pid = static_cast<int32_t>(i + 1);
+        r.playerIndex = static_cast<int32_t>(rng() % 2);
+        for (int& count : r.moveCounts)
+            count = static_cast<int32_t>(rng() % 20);
+        r.fullRack = {static_cast<int32_t>(rng() % 5), static_cast<int32_t>(rng() % 9)};
+    }
+    for (auto _ : state) {
+        stats.Clear();
+        stats.ShowReports(reports);
+        stats.show();
+        stats.lsvStats->viewport()->repaint();
+        state.PauseTiming();
+        stats.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    ReportMs(state, 300);
+}
+BENCHMARK(BM_ShowStatistics)->Unit(benchmark::kMillisecond);
+
+// A step of a job that reports after every unit of work.
+void BM_ProgressStep(benchmark::State& state)
+{
+    benchapp::App();
+    TfrmGames games;
+    frmGames = &games;
+    games.show();
+    mn::ProgressInfo info;
+    info.title = "Zadanie";
+    info.phase = mn::progStart;
+    info.value = 1u << 30;
+    TfrmGames::OnProgress(&info);
+    info.phase = mn::progStep;
+    uint32_t done = 0;
+    for (auto _ : state) {
+        info.value = ++done;
+        benchmark::DoNotOptimize(TfrmGames::OnProgress(&info));
+    }
+    frmGames = nullptr;
+    state.counters["us"] = benchmark::Counter(double(state.iterations()) * 1e-6,
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["target_us"] = 200;
+}
+BENCHMARK(BM_ProgressStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
