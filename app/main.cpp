@@ -8,6 +8,11 @@
 #include "platform/Application.h"
 #include "platform/Guard.h"
 #include "ui/Formblank.h"
+#include "ui/Formfilter.h"
+#include "ui/Formgames.h"
+#include "ui/Formreport.h"
+#include "ui/Formstatcols.h"
+#include "ui/Formstats.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/Unit1.h"
@@ -35,6 +40,11 @@ int main(int argc, char** argv)
         frmOptions = new TfrmOptions;
         frmBlank = new TfrmBlank;
         frmProgress = new TfrmProgress;
+        frmGames = new TfrmGames;
+        frmFilter = new TfrmFilter;
+        frmReport = new TfrmReport;
+        frmStatCols = new TfrmStatCols;
+        frmStats = new TfrmStats(frmStatCols);
         Form2->SetOptions(frmOptions);
         // A right press on a blank on the board asks for its letter there.
         Form2->SetBlankWindow(frmBlank);
@@ -43,6 +53,11 @@ int main(int argc, char** argv)
         app.exec();
     });
     platform::Guarded([] {
+        Free(frmStats);
+        Free(frmStatCols);
+        Free(frmReport);
+        Free(frmFilter);
+        Free(frmGames);
         Free(frmProgress);
         Free(frmBlank);
         Free(frmOptions);

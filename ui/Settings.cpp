@@ -9,6 +9,7 @@
 #include "rules/Rules.h"
 #include "ui/Settings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include "platform/Guard.h"
@@ -17,6 +18,10 @@
 #include "platform/Text.h"
 #include "ui/Formoptions.h"
 #include "ui/Unit1.h"
+#include "ui/Formfilter.h"
+#include "ui/Formgames.h"
+#include "ui/Formstatcols.h"
+#include "ui/Formstats.h"
 
 const char* const DefaultMarkParams = "1,1,4,0,0,255,0,255,0,255";
 
@@ -80,6 +85,36 @@ void TForm1::InitSettingsTable()
     add(new WidthProperty<QWidget>(Form2->Panel6), "Visual", "Panel6Width", "600");
     add(new WidthProperty<QWidget>(Form2->Panel3), "Visual", "Panel3Width", "200");
     add(new ColorProperty<platform::ColorPanel>(o.pnlBgColor), "Graphics", "BackgColor", "16777215");
+
+    if (frmGames != nullptr) {
+        TfrmGames& g = *frmGames;
+        add(new CheckedProperty<QCheckBox>(g.cbxAutoAnalysis), "Games", "AutoAnalysis", "1");
+        add(new CheckedProperty<QCheckBox>(g.cbxRedoAnalysis), "Games", "RedoAnalysis", "0");
+        add(new CheckedProperty<QCheckBox>(g.cbxNoEngine), "Games", "NoEngine", "1");
+        add(new TextProperty<QComboBox>(g.cmbGroupName), "Games", "GroupName", "");
+    }
+}
+
+// The browser's windows that keep settings of their own: the filter's
+// [Filter] section, the statistics columns and their widths in [Games].
+void TForm1::LoadBrowserSettings(const platform::Settings& file)
+{
+    if (frmFilter != nullptr)
+        Step(*this, QStringLiteral("Błędne ustawienia filtra: "), [&] { frmFilter->LoadSettings(file); });
+    if (frmStatCols != nullptr)
+        frmStatCols->LoadSettings(file.ReadString(QStringLiteral("Games"), QStringLiteral("StatCols"), QString()));
+    if (frmStats != nullptr)
+        frmStats->SetColumnWidths(file.ReadString(QStringLiteral("Games"), QStringLiteral("ColWidths"), QString()));
+}
+
+void TForm1::SaveBrowserSettings(platform::Settings& file)
+{
+    if (frmFilter != nullptr)
+        frmFilter->SaveSettings(file);
+    if (frmStatCols != nullptr)
+        file.WriteString(QStringLiteral("Games"), QStringLiteral("StatCols"), frmStatCols->SaveSettings());
+    if (frmStats != nullptr)
+        file.WriteString(QStringLiteral("Games"), QStringLiteral("ColWidths"), frmStats->GetColumnWidths());
 }
 
 void TForm1::LoadSettings()
@@ -110,6 +145,7 @@ void TForm1::LoadSettings()
     markParams_ = file.ReadString(QStringLiteral("Options"), QStringLiteral("MarkParams"),
                                   QString::fromUtf8(DefaultMarkParams));
     LoadSimSettings(file);
+    LoadBrowserSettings(file);
     Step(*this, QStringLiteral("Nieprawidłowy adres serwera: "), [&] {
         const QString pid = file.ReadString(QStringLiteral("Options"), QStringLiteral("PidMarker"),
                                             platform::FromCp1250(ServerURLs::DefaultPidMarker()));
@@ -151,6 +187,7 @@ void TForm1::SaveSettings()
 
     file.WriteString(QStringLiteral("Options"), QStringLiteral("MarkParams"), markParams_);
     SaveSimSettings(file);
+    SaveBrowserSettings(file);
 
     // A file that could not be read is not overwritten: what it holds stays.
     if (!readable)

@@ -8,6 +8,7 @@
 #include "rules/Rules.h"
 #include "ui/Gtileset.h"
 #include "ui/Unit1.h"
+#include "ui/Formgames.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -178,9 +179,10 @@ void TForm1::CreateControls()
     platform::Connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     platform::Connect(btnOptions, &QPushButton::clicked, this, [this] { btnOptionsClick(); });
     platform::Connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
-    // The games browser, the game, the anagram and the training windows are
-    // not part of this program yet: their commands stay off.
-    for (QPushButton* later : {btnGames, btnGame, btnAnagrammer, btnTraining})
+    platform::Connect(btnGames, &QPushButton::clicked, this, [this] { btnGamesClick(); });
+    // The game, the anagram and the training windows are not part of this
+    // program yet: their commands stay off.
+    for (QPushButton* later : {btnGame, btnAnagrammer, btnTraining})
         later->setEnabled(false);
     for (platform::GroupBox* box : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
         platform::Connect(box, &platform::GroupBox::clicked, this, [this, box] { GroupBox1Click(box); });
@@ -459,6 +461,20 @@ bool TForm1::EnsureFiles(bool tiles, bool meanings, bool sets)
     return true;
 }
 
+// The games browser: rules, tiles and the main dictionary loaded first.
+void TForm1::btnGamesClick()
+{
+    if (frmGames == nullptr)
+        return;
+    EnterProgramFolder();
+    if (!EnsureFiles(true, true, false))
+        return;
+    frmGames->SetUserObjects(&objects_);
+    frmGames->show();
+    frmGames->raise();
+    frmGames->activateWindow();
+}
+
 void TForm1::btnStartClick()
 {
     fraGame->CommitMRU();
@@ -611,6 +627,14 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (frmGames != nullptr && frmGames->IsBusy()) {
+        // The browser's job stops at its next progress call; the browser
+        // closes after it, then this window.
+        event->ignore();
+        frmGames->SetAfterClose([this] { close(); });
+        frmGames->close();
+        return;
+    }
     if (building_) {
         // The build gives way at its next progress call; the window then closes.
         closeRequested_ = true;

@@ -85,6 +85,7 @@ public:
     void btnLoadAllClick();
     void btnCreateClick();
     void btnStartClick();
+    void btnGamesClick();
     void btnOptionsClick();
     void btnExitClick();
     void GroupBox1Click(QWidget* box);
@@ -97,6 +98,8 @@ public:
     void SaveSettings();
     void LoadSimSettings(platform::Settings& settings);
     void SaveSimSettings(platform::Settings& settings);
+    void LoadBrowserSettings(const platform::Settings& settings);
+    void SaveBrowserSettings(platform::Settings& settings);
     void InitBrowseFrames();
     void InitHints();
     void SetShowHints(bool show);

@@ -222,6 +222,49 @@ TEST_F(Browser, ClosingDuringAJobWaitsForItAndThenCloses)
     EXPECT_NO_THROW(objects.LoadRules(M(analysistest::SharedFiles().rules), nullptr));
 }
 
+TEST_F(Browser, TheMainWindowOpensTheBrowserAndClosesAfterItsJob)
+{
+    const auto& files = analysistest::SharedFiles();
+    std::filesystem::copy_file(files.rules, dir.File("rules.txt"));
+    std::filesystem::copy_file(files.main, dir.File("main.dic"));
+    AnalysisWindow();  // the tiles image in the program folder
+    frmOptions = options.get();
+    auto main = std::make_unique<TForm1>();
+    Form1 = main.get();
+    int closed = 0;
+    QObject::connect(main.get(), &TForm1::closed, [&] { ++closed; });
+    main->show();
+    server.Install();  // in place of the address of the settings
+    QTest::mouseClick(main->btnGames, Qt::LeftButton);
+    EXPECT_TRUE(games->isVisible());
+    EXPECT_EQ(games->Repository().GetRules(), main->Objects()->GetRules());
+    EXPECT_NE(main->Objects()->GetRules()->RackSize, 0);
+
+    Publish("anna", 10, 1);
+    OpenGroup("g");
+    games->cmbLogins->setEditText(QStringLiteral("anna"));
+    OnLogLine closeMain(games->txtLog, RecordsTitle, [&] {
+        main->close();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(closed, 0);
+    });
+    games->btnAddGamesClick();
+    ASSERT_TRUE(closeMain.Fired());
+    EXPECT_FALSE(games->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(CountLines("Oczekiwanie na zakończenie bieżącej operacji"), 1);
+    EXPECT_EQ(DiskCounts("g").games, 10);
+    const std::string settings = dir.Read("lexoran.ini");
+    for (const char* line : {"[Games]", "GroupName=g", "StatCols=1111", "ColWidths=100|100", "[Filter]",
+                             "EnableTimeLast=0"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line;
+
+    games->SetUserObjects(&objects);
+    Form1 = nullptr;
+    frmOptions = nullptr;
+}
+
 TEST_F(Browser, AnalysisNeedsTheRulesAndStopsCleanly)
 {
     UserObjects empty;
