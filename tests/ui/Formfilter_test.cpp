@@ -45,7 +45,8 @@ TEST_F(FilterWindow, TimesArePolishTimeAndImpossibleDatesAreRefused)
     EXPECT_EQ(TfrmFilter::ParseTime(QStringLiteral("2009-01-01 13:00:00")), 1230811200);  // winter: UTC+1
     EXPECT_EQ(TfrmFilter::ParseTime(QStringLiteral("2008-02-29 01:00:00")), 1204243200);
     for (const char* bad : {"2009-13-01 00:00:00", "2009-02-30 00:00:00", "2009-02-29 10:00:00", "2009-04-31 0:0:0",
-                            "2009-07-01 25:00:00", "2009-07-01 12:00", "", "x", "2009-00-10 1:1:1"})
+                            "2009-07-01 25:00:00", "2009-07-01 12:00", "", "x", "2009-00-10 1:1:1",
+                            "99999999999-1-1 0:0:0", "2009-1-1 0:0:99999999999"})
         EXPECT_EQ(Error([&] { TfrmFilter::ParseTime(QString::fromUtf8(bad)); }),
                   std::string("Zły format czasu: ") + bad)
             << bad;

@@ -260,7 +260,9 @@ TEST_F(Browser, TheMainWindowOpensTheBrowserAndClosesAfterItsJob)
                              "EnableTimeLast=0"})
         EXPECT_NE(settings.find(line), std::string::npos) << line;
 
+    // The main window's objects go with it.
     games->SetUserObjects(&objects);
+    analysis->SetUserObjects(&objects);
     Form1 = nullptr;
     frmOptions = nullptr;
 }
