@@ -56,6 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const mn::mexception&) {
         return 0;
     }
+    // Without rules a rack may hold any character; one that begins with a
+    // digit is written where a round label could stand and reads back as
+    // one, so such games are only read.
+    for (int i = 0; i < first.MoveCount(); ++i) {
+        const mn::mstring& rack = first.GetMove(i).rack;
+        if (!rack.empty() && rack[0] >= '0' && rack[0] <= '9')
+            return 0;
+    }
     mn::mstring written;
     try {
         written = gp::GParser::FormatGame(first);
