@@ -370,6 +370,9 @@ void Engine::PrepareRack()
     }
     std::sort(rack_.begin(), rack_.end());
     blankCount_ = int(std::count(rack_.begin(), rack_.end(), 0));
+    for (int slot = 0; slot < TileCount(); ++slot)
+        rackValues_[slot] = rules_->Tiles[rack_[slot]].value;
+    std::sort(rackValues_, rackValues_ + TileCount(), [](int a, int b) { return a > b; });
 
     std::memset(letterTotal_, 0, sizeof letterTotal_);
     distinct_.clear();
@@ -378,6 +381,9 @@ void Engine::PrepareRack()
     for (int l = 1; l <= letterCount_; ++l)
         if (letterTotal_[l])
             distinct_.push_back((unsigned char)l);
+    byValue_ = distinct_;
+    std::stable_sort(byValue_.begin(), byValue_.end(),
+                     [&](unsigned char a, unsigned char b) { return rules_->Tiles[a].value > rules_->Tiles[b].value; });
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
     lettersLeft_.Clear();

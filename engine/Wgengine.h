@@ -255,6 +255,7 @@ private:
     int blanksLeft_ = 0;
     unsigned char letterTotal_[128] = {};  // tiles of each letter on the rack
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
+    std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
     void BuildTrieNode(uint32_t node, int depth);
     void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int depth);
@@ -364,6 +365,7 @@ private:
     // included; -1 when the square admits no rack tile.
     int BestTileValue(int cell, int d) const;
     std::vector<int> bestTile_;  // BestTileValue of each empty square, square-major
+    int rackValues_[Rules::MaxRackSize];  // the rack tiles' values, highest first
 };
 
 }  // namespace wg

@@ -100,36 +100,83 @@ int Engine::BestTileValue(int cell, int d) const
     };
     if (blankCount_ > 0 && !(admitted & playable_).Empty())
         consider(tileValue_[0]);
-    for (unsigned char l : distinct_)
-        if (admitted.Has(l))
+    // Highest value first: off a value-match square the first letter admitted is worth the most.
+    for (unsigned char l : byValue_)
+        if (admitted.Has(l)) {
             consider(tileValue_[l]);
+            if (sq.matchValue == 0)
+                break;
+        }
     return best;
 }
 
-// The score's sum over the first t empty squares from `pos`, each tile taken
-// at the highest value a rack tile admitted there can have; every term grows
-// with the tile's value, so no move of t tiles scores more. The bound is the
-// highest over the tile counts a move from here may have: a move cannot pass
-// a square that admits no rack tile.
+// A move of t tiles from `pos` lays them on the first t empty squares from
+// there; its score is a part fixed by the squares (the letters already on the
+// board, the word squares, the cross words' other letters) plus, for each
+// tile, its value (times the letter square) times a weight of its square: the
+// main word's word squares, plus the square's own word square for each cross
+// word it makes. Two bounds hold for the tiles' part, and the lesser is taken:
+//   - each square taken at the highest value a rack tile admitted there has;
+//   - the t highest values of the rack given to the squares highest weight
+//     first (no pairing of distinct tiles with the squares gives more), where
+//     no square multiplies a matching value.
+// The bound is the highest over the tile counts a move from here may have: a
+// move cannot pass a square that admits no rack tile.
 int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
 {
     const DirInfo& di = Dir(line.Cell(pos), d);
     if (di.minTiles == 0 || TileCount() < di.minTiles)
         return -1;
     const int maxTiles = std::min(TileCount(), di.emptyToEnd);
-    int main = di.valueBefore, wordFactor = 1, cross = 0, bound = -1;
+    // Per square so far: the letter square and the weight of its cross words.
+    int letterFactors[Rules::MaxRackSize], crossWeights[Rules::MaxRackSize];
+    int weights[Rules::MaxRackSize];  // of the squares so far, highest first, for wordFactor
+    int fixedMain = di.valueBefore, fixedCross = 0, wordFactor = 1, bound = -1;
+    int capSum = 0, capCross = 0;  // the squares' highest values, and those times their cross weights
+    bool matching = false;
     for (int t = 1; t <= maxTiles; ++t) {
-        const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
-        const int v = bestTile_[size_t(line.Cell(pos)) * dirCount_ + d];
+        const int cell = line.Cell(pos);
+        const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+        const int v = bestTile_[size_t(cell) * dirCount_ + d];
         if (v < 0)
             break;
-        wordFactor *= sq.wordFactor;
+        const int crossWeight = sq.crossWords != 0 ? sq.wordFactor * sq.crossWords : 0;
+        matching = matching || sq.matchValue != 0;
+        capSum += v;
+        capCross += v * crossWeight;
         if (sq.crossWords != 0)
-            cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
-        main += v + sq.valueAfter;
-        if (t >= di.minTiles)
-            bound = std::max(bound, main * wordFactor + cross + (t == rackSize_ ? rules_->AllTilesBonus : 0));
+            fixedCross += sq.wordFactor * sq.crossBase;
+        fixedMain += sq.valueAfter;
         pos += sq.lettersAfter + 1;
+        letterFactors[t - 1] = sq.letterFactor;
+        crossWeights[t - 1] = crossWeight;
+        if (sq.wordFactor != 1) {
+            // Every weight changes: weigh the squares again.
+            wordFactor *= sq.wordFactor;
+            for (int i = 0; i < t; ++i)
+                weights[i] = letterFactors[i] * (wordFactor + crossWeights[i]);
+            std::sort(weights, weights + t, [](int a, int b) { return a > b; });
+        } else {
+            const int w = sq.letterFactor * (wordFactor + crossWeight);
+            int i = t - 1;
+            for (; i > 0 && weights[i - 1] < w; --i)
+                weights[i] = weights[i - 1];
+            weights[i] = w;
+        }
+        if (t < di.minTiles)
+            continue;
+        const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
+        const int byCaps = capSum * wordFactor + capCross;
+        if (fixed + byCaps <= bound)
+            continue;
+        int tiles = byCaps;
+        if (!matching) {
+            int byRack = 0;
+            for (int i = 0; i < t; ++i)
+                byRack += weights[i] * rackValues_[i];
+            tiles = std::min(tiles, byRack);
+        }
+        bound = std::max(bound, fixed + tiles);
     }
     return std::max(bound, 0);
 }
