@@ -69,6 +69,17 @@ public:
         uint64_t slots[2] = {0, 0};  // bit i for slot i, letter i + 1
         int i = 0;
 #if defined(__SSE2__)
+        // Sixteen slots at a time: their zero tests packed into one byte mask.
+        const __m128i zeros = _mm_setzero_si128();
+        const auto zeroMask = [&](int at) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), zeros);
+        };
+        for (; i + 16 <= letterCount; i += 16) {
+            const __m128i low = _mm_packs_epi32(zeroMask(i), zeroMask(i + 4));
+            const __m128i high = _mm_packs_epi32(zeroMask(i + 8), zeroMask(i + 12));
+            const unsigned zero = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+            slots[i >> 6] |= uint64_t(~zero & 0xFFFFu) << (i & 63);  // i is a multiple of 16: no word is straddled
+        }
         for (; i + 4 <= letterCount; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
             const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128()))));

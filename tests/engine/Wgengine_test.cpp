@@ -281,6 +281,25 @@ TEST(EngineReference, BestMoveWithTwoBlanksIsTheHeadOfTheSortedList)
     EXPECT_GT(fullRacks, 20);  // the full-rack bonus counts
 }
 
+// The letters of a word-tree row, read many slots at a time, against a slot
+// by slot reading, for every alphabet size and rows of few, many and all
+// letters set.
+TEST(EngineLetterSet, OfRowMatchesEverySlotRead)
+{
+    std::mt19937 rng(127);
+    std::vector<sc::NodeSeg> row(128);
+    for (int round = 0; round < 300; ++round) {
+        const unsigned density = round % 3 == 0 ? 2 : round % 3 == 1 ? 50 : 100;  // percent of slots set
+        for (sc::NodeSeg& slot : row)
+            slot = rng() % 100 < density ? sc::NodeSeg(rng() | 1) : 0;
+        for (int letters = 1; letters <= 127; ++letters) {
+            const wg::LetterSet set = wg::LetterSet::OfRow(row.data(), letters);
+            for (unsigned l = 1; l <= 127; ++l)
+                ASSERT_EQ(set.Has(l), int(l) <= letters && row[l - 1] != 0) << letters << " letters, letter " << l;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- edge cases
 
 class EngineEdge : public ::testing::Test {
