@@ -243,7 +243,7 @@ protected:
     MoveLst* moves_ = nullptr;
     int stageLimit_ = 0;
     int blankCount_ = 0;
-    std::vector<SearchNode> nodes_;   // the rack trie; node 0 is the root
+    std::vector<SearchNode> nodes_;   // the rack trie (the first nodeCount_); node 0 is the root
 
     // Sizes of the search, taken from the rules.
     int height_ = 0;
@@ -269,8 +269,6 @@ private:
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
     void BuildTrieNode(uint32_t node, int depth);
-    void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int depth);
-    void ComputeTrieReach();
 
     // What lies below each trie node, for cutting walks that cannot lead to a
     // move. A walk through to letters ahead needs the letter after its last
@@ -279,22 +277,26 @@ private:
     //          t steps below the node when the first t - 1 are rack tiles of
     //          the trie (bit L for letter L); every letter where unknown
     //   ends:  bit t when a trie path t steps below the node spells a word
-    std::vector<unsigned char> trieDepth_;
-    std::vector<uint64_t> trieOwn_;  // while the trie is built: each built node's row letters
+    struct TrieInfo {
+        uint32_t reachAt;  // the node's distance-1 entry in reach_
+        uint32_t ends;
+    };
+    std::vector<TrieInfo> trieInfo_;
     std::vector<uint64_t> reach_;
-    std::vector<uint32_t> reachFirst_;  // per node, its distance-1 entry in reach_; one more at the end
-    std::vector<uint32_t> ends_;
+    // Records of the trie in use; the vectors keep the size of the largest trie so far.
+    uint32_t nodeCount_ = 0;
+    uint32_t reachCount_ = 0;
     // Whether `letter` can come t steps below the node, t at most TileCount
     // - depth + 1. Alphabets of 64 letters or more are not tracked: every
     // letter can come.
     bool Reaches(uint32_t node, int t, unsigned letter) const
     {
-        return (reach_[reachFirst_[node] + uint32_t(t) - 1] >> (letter & 63)) & 1;
+        return (reach_[trieInfo_[node].reachAt + uint32_t(t) - 1] >> (letter & 63)) & 1;
     }
     // Whether a trie path from t = lo to hi steps below the node spells a word.
     bool EndsWithin(uint32_t node, int lo, int hi) const
     {
-        return hi >= lo && ((ends_[node] >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
+        return hi >= lo && ((trieInfo_[node].ends >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
     }
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
