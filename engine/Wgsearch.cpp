@@ -128,6 +128,16 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
     if (di.minTiles == 0 || TileCount() < di.minTiles)
         return -1;
     const int maxTiles = std::min(TileCount(), di.emptyToEnd);
+    // The rack trie tells which tile counts can make a word. A move that
+    // stays on the empty run from here is a word of the rack's tiles alone;
+    // one that reaches the letters ahead needs the first of them to follow
+    // the run's tiles. Letters before the square leave every count open.
+    const bool prefix = di.lettersBefore != 0;
+    const int run = !prefix && TileCount() >= di.emptyRun && pos + di.emptyRun < line.count ? di.emptyRun : 0;
+    const bool reachesAhead = run != 0 && Reaches(0, run + 1, unsigned(fields_[line.Cell(pos + run)].letter));
+    const auto possible = [&](int t) {
+        return prefix || (run != 0 && t >= run ? reachesAhead : EndsWithin(0, t, t));
+    };
     // Per square so far: the letter square and the weight of its cross words.
     int letterFactors[Rules::MaxRackSize], crossWeights[Rules::MaxRackSize];
     int weights[Rules::MaxRackSize];  // of the squares so far, highest first, for wordFactor
@@ -163,7 +173,7 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
                 weights[i] = weights[i - 1];
             weights[i] = w;
         }
-        if (t < di.minTiles)
+        if (t < di.minTiles || !possible(t))
             continue;
         const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
         const int byCaps = capSum * wordFactor + capCross;
