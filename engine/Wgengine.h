@@ -371,9 +371,12 @@ private:
         int pos;
     };
     std::vector<SquareBound> byBound_;
+    int leastTiles_ = 0;  // the fewest tiles a move of the square being searched may lay
     int SearchBestFirst();
-    // No move along d whose first tile stands at `pos` scores more; -1 when none starts there.
-    int ScoreBound(int d, const BoardLine& line, int pos) const;
+    // No move along d whose first tile stands at `pos` scores more; -1 when
+    // none starts there. byTiles[t], t = 0 .. TileCount, gets the bound of the
+    // moves of t tiles (-1 where there are none) when asked for.
+    int ScoreBound(int d, const BoardLine& line, int pos, int* byTiles = nullptr) const;
     // The highest value a rack tile that the square admits has there, bonus
     // included; -1 when the square admits no rack tile.
     int BestTileValue(int cell, int d) const;

@@ -25,7 +25,7 @@ struct Engine::SquareSearch {
     const BoardLine* line;
     unsigned char moveStart[4];  // the row, column and direction of every move found here
     int firstPos;   // line position of the first new tile
-    int minTiles;   // fewer tiles would leave the move unconnected
+    int minTiles;   // fewer tiles would leave the move unconnected, or not reach the best score (FindBestMove)
     int runLength;  // tiles that fit on the run squares (SearchFree) or the run (SearchThrough)
     const unsigned char* ahead;  // SearchThrough: the letters ending the run
     int placed;     // tiles laid before the first extension square
@@ -82,8 +82,21 @@ int Engine::SearchBestFirst()
             loadedDir = sq.d;
             loadedLine = sq.line;
         }
+        // Moves of fewer tiles than the first count whose bound reaches the
+        // best score so far cannot replace it: the search leaves them out.
+        // Only searches with a blank on the rack are long enough to pay for
+        // working out the square's bounds by tile count.
+        leastTiles_ = 0;
+        if (haveBest_ && blankCount_ > 0) {
+            int byTiles[Rules::MaxRackSize + 1];
+            ScoreBound(sq.d, line, sq.pos, byTiles);
+            const int best = reinterpret_cast<const EMove*>(best_)->Score();
+            while (leastTiles_ < TileCount() && byTiles[leastTiles_] < best)
+                ++leastTiles_;
+        }
         found += SearchSquare(sq.d, line, sq.pos);
     }
+    leastTiles_ = 0;
     return found;
 }
 
@@ -122,8 +135,10 @@ int Engine::BestTileValue(int cell, int d) const
 //     no square multiplies a matching value.
 // The bound is the highest over the tile counts a move from here may have: a
 // move cannot pass a square that admits no rack tile.
-int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
+int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) const
 {
+    if (byTiles != nullptr)
+        std::fill(byTiles, byTiles + TileCount() + 1, -1);
     const DirInfo& di = Dir(line.Cell(pos), d);
     if (di.minTiles == 0 || TileCount() < di.minTiles)
         return -1;
@@ -176,16 +191,17 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
         if (t < di.minTiles || !possible(t))
             continue;
         const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
-        const int byCaps = capSum * wordFactor + capCross;
-        if (fixed + byCaps <= bound)
+        int tiles = capSum * wordFactor + capCross;
+        if (byTiles == nullptr && fixed + tiles <= bound)
             continue;
-        int tiles = byCaps;
         if (!matching) {
             int byRack = 0;
             for (int i = 0; i < t; ++i)
                 byRack += weights[i] * rackValues_[i];
             tiles = std::min(tiles, byRack);
         }
+        if (byTiles != nullptr)
+            byTiles[t] = fixed + tiles;
         bound = std::max(bound, fixed + tiles);
     }
     return std::max(bound, 0);
@@ -250,7 +266,7 @@ int Engine::SearchPrefix(int cell, int d, const BoardLine& line, int pos)
     sc::SearchStatus cursor(*dict_);
     if (!(WalkRun(&lineBuf_[pos - di.lettersBefore], cursor) & sc::StepPrefix))
         return 0;
-    SquareSearch s(d, line, pos, di.minTiles);
+    SquareSearch s(d, line, pos, std::max(di.minTiles, leastTiles_));
     s.placed = 0;
     PlanExtension(s, pos, std::min(TileCount(), di.emptyToEnd));
     BeginSquare(s, di);
@@ -262,7 +278,7 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
     if (!CanStartHere(cell, d))
         return 0;
     const DirInfo& di = Dir(cell, d);
-    SquareSearch s(d, line, pos, di.minTiles);
+    SquareSearch s(d, line, pos, std::max(di.minTiles, leastTiles_));
     s.runLength = std::min(di.emptyRun, TileCount());
     if (s.runLength < s.minTiles || s.runLength <= 0)
         return 0;
@@ -280,7 +296,7 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
         return 0;
     const DirInfo& di = Dir(cell, d);
     const int run = di.emptyRun;
-    SquareSearch s(d, line, pos, di.minTiles);
+    SquareSearch s(d, line, pos, std::max(di.minTiles, leastTiles_));
     s.runLength = run;
     s.ahead = &lineBuf_[pos + run];
     s.placed = run;
