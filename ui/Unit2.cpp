@@ -337,8 +337,10 @@ void TForm2::FormCreate()
     lbxPlayers->setFont(players);
     view_.SetObjects(&analizer_, this);
     view_.SetLists(std::make_unique<TListBoxWrap>(lbxGame), std::make_unique<TListBoxWrap>(lbxPlayers));
-    view_.SetMemo(new TMemoWrap(txtMeaning));
-    view_.SetListView(new TListViewWrap(lsvMoves));
+    memo_ = std::make_unique<TMemoWrap>(txtMeaning);
+    listView_ = std::make_unique<TListViewWrap>(lsvMoves);
+    view_.SetMemo(memo_.get());
+    view_.SetListView(listView_.get());
     view_.SetupBestMovesColumns();
     PaintBox1->SetPicture(&painter_.GetBitmap().Image());
 }

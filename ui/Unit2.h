@@ -132,6 +132,8 @@ private:
     bool ready_ = false;
     UserObjects* objects_ = nullptr;
     GAnalizer analizer_;
+    std::unique_ptr<GMemo> memo_;
+    std::unique_ptr<GListView> listView_;
     GVisualizer view_;
     std::unique_ptr<BestMovesSearchThread> worker_;
     std::unique_ptr<Receiver> receiver_;

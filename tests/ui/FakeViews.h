@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/Gpainter.h"
 #include "ui/Gvisualizer.h"
+// After the model headers: Qt's "slots" keyword would rename their members.
+#include "ui/Gpainter.h"
 
 namespace analysistest {
 

@@ -1,0 +1,352 @@
+// Move-by-move analysis on the Polish game: built-in board 0, tile set
+// ScrabblePl, main.dic and 7set.dic built from the default word list
+// slowa.txt, default settings (1,000 engine moves, 300 samples, 200 shown).
+//
+// Figures, each printed beside its target:
+// - a whole analysis of a seeded greedy game of about 40 positions, run by
+//   the worker thread with its hand-overs applied on this thread as the
+//   window's would be (target under 0.5 s);
+// - the peak memory added by analysing a 100-move game (under 200 MB);
+// - one hand-over on the window thread: a move's results stored in its
+//   frame and its line rewritten, and the final one that sums the scores and
+//   fills the players and the best moves (under 5 ms);
+// - stop latency: from the stop request to the joined worker (under 100 ms).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "WordListPath.h"
+#include "dictionary/Dictmaker.h"
+#include "engine/Simengine.h"
+#include "engine/Wgengine.h"
+#include "rules/Gvalid.h"
+#include "rules/Rules.h"
+#include "tests/rules/RandomGame.h"
+#include "tests/ui/FakeViews.h"
+#include "ui/Bestmovesthread.h"
+#include "ui/Ganalizer.h"
+#include "ui/Gvisualizer.h"
+#include "ui/Userobjs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEngineMoves = 1000;
+constexpr int kSampleCount = 300;
+constexpr int kShownMoves = 200;
+
+// The worker's hand-overs, run on the benchmark's thread.
+class CallQueue {
+public:
+    BestMovesSearchThread::Poster Poster()
+    {
+        return [this](std::function<void()> call) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                calls_.push_back(std::move(call));
+            }
+            ready_.notify_one();
+        };
+    }
+    void RunUntil(const std::function<bool()>& done)
+    {
+        while (!done()) {
+            std::function<void()> call;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return !calls_.empty(); });
+                call = std::move(calls_.front());
+                calls_.pop_front();
+            }
+            call();
+        }
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> calls_;
+};
+
+// A game of the engine against itself: each player lays its best move, or
+// passes when it has none, from a seeded bag.
+gp::Game GreedyGame(const wg::Rules& rules, const sc::Dictionary& dict, unsigned seed, int maxMoves)
+{
+    std::vector<unsigned char> bag;
+    for (uint32_t i = 0; i < rules.Tiles.size(); ++i)
+        bag.insert(bag.end(), rules.Tiles[i].count, i == 0 ? 0x80 : static_cast<unsigned char>(i));
+    std::mt19937 rng(seed);
+    std::shuffle(bag.begin(), bag.end(), rng);
+    wg::Status pos[2];
+    mn::array2<unsigned char> board(static_cast<uint32_t>(rules.Height), static_cast<uint32_t>(rules.Width), 0);
+    auto refill = [&](wg::Status& s) {
+        for (uint32_t i = 0; i < s.rack.size() && !bag.empty(); ++i)
+            if (s.rack[i] == 0) {
+                s.rack[i] = bag.back();
+                bag.pop_back();
+            }
+    };
+    for (wg::Status& s : pos) {
+        s.Init(rules);
+        refill(s);
+    }
+    std::vector<gp::Move> moves;
+    int passes = 0;
+    while (static_cast<int>(moves.size()) < maxMoves && passes < 4) {
+        wg::Status& s = pos[moves.size() % 2];
+        s.board = board;
+        gp::Move move;
+        const wg::EMovePtr best = wg::Engine::FindBestMove(dict, rules, s);
+        if (best) {
+            GValidator::FromEngineMove(s, *best, move);
+            GValidator::CrossWords(rules, board, move);
+            wg::SimEngine::PlaceMove(*best, board);
+            mn::array<unsigned char> leave;
+            GValidator::RackLeave(move, leave);
+            for (uint32_t i = 0; i < s.rack.size(); ++i)
+                s.rack[i] = i < leave.size() ? leave[i] : 0;
+            passes = 0;
+        } else {
+            move.kind = gp::Move::Pass;
+            move.rack = s.RackLetters();
+            move.encoded = true;
+            ++passes;
+        }
+        move.round = static_cast<int>(moves.size() / 2 + 1);
+        moves.push_back(move);
+        refill(s);
+        if (s.RackLetters().empty())
+            break;
+    }
+    gp::Game game;
+    game.players = mn::array<gp::Player>(2);
+    game.players[0] = gp::Player("anna", 0);
+    game.players[1] = gp::Player("jan", 0);
+    game.moves = mn::array<gp::Move>(static_cast<uint32_t>(moves.size()));
+    for (uint32_t i = 0; i < moves.size(); ++i)
+        game.moves[i] = moves[i];
+    return game;
+}
+
+struct World {
+    UserObjects objects;
+    gp::Game greedy;      // about 40 positions
+    gp::Game hundred;     // 100 moves
+};
+
+std::unique_ptr<World> LoadWorld()
+{
+    const std::string list = lexbench::FindWordList();
+    if (list.empty())
+        return nullptr;
+    auto w = std::make_unique<World>();
+    const fs::path dir = fs::temp_directory_path() / ("lexoran_analysis_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    wg::Rules rules(0);
+    rules.Language = sc::Language(sc::Language::Polish1250);
+    const std::string rulesPath = (dir / "rules.ini").string(), mainPath = (dir / "main.dic").string(),
+                      setsPath = (dir / "7set.dic").string();
+    rules.SaveFile(rulesPath.c_str());
+    DictMaker().BuildMainDictionary(rules.Language, list.c_str(), mainPath.c_str(), nullptr);
+    DictMaker().BuildSetsDictionary(rules.Language, list.c_str(), uint32_t(rules.RackSize), setsPath.c_str(), nullptr);
+    w->objects.LoadRules(rulesPath.c_str(), nullptr);
+    w->objects.LoadDict(mainPath.c_str());
+    w->objects.LoadSets(setsPath.c_str());
+    fs::remove_all(dir);
+    w->greedy = GreedyGame(*w->objects.GetRules(), *w->objects.GetDict(), 17, 40);
+    w->hundred = lxtest::RandomGame(*w->objects.GetRules(), 21).Make(100);
+    return w;
+}
+
+World* Ready(benchmark::State& state)
+{
+    static const std::unique_ptr<World> world = LoadWorld();
+    if (!world)
+        state.SkipWithError(lexbench::MissingWordList);
+    return world.get();
+}
+
+// An analysis with its view over stand-in controls, as the window holds it.
+struct Session {
+    GAnalizer analizer;
+    GVisualizer view;
+    analysistest::FakeListView list;
+    analysistest::FakeBoard board;
+    CallQueue queue;
+    bool ended = false;
+    struct Receiver : AnalysisReceiver {
+        Session* s;
+        explicit Receiver(Session* session) : AnalysisReceiver(&session->analizer, &session->view, nullptr), s(session) {}
+        void AnalysisEnded(unsigned generation) override
+        {
+            AnalysisReceiver::AnalysisEnded(generation);
+            s->ended = true;
+        }
+    } receiver{this};
+
+    Session(World& w, const gp::Game& game)
+    {
+        w.objects.SetGame(game);
+        analizer.SetEngineMoves(kEngineMoves);
+        analizer.SetSampleCount(kSampleCount);
+        analizer.SetGame(&w.objects);
+        view.SetObjects(&analizer, &board);
+        view.SetLists(std::make_unique<analysistest::FakeListBox>(), std::make_unique<analysistest::FakeListBox>());
+        view.SetListView(&list);
+        view.SetShownMoves(kShownMoves);
+        view.RefreshMoves();
+    }
+    std::unique_ptr<BestMovesSearchThread> Start()
+    {
+        ended = false;
+        analizer.ResetResults();
+        auto worker = std::make_unique<BestMovesSearchThread>(true);
+        worker->SetObjects(&analizer, &receiver, queue.Poster());
+        worker->Resume();
+        return worker;
+    }
+    void Run()
+    {
+        auto worker = Start();
+        queue.RunUntil([this] { return ended; });
+    }
+};
+
+long ReadStatusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+void BM_WholeAnalysis(benchmark::State& state)
+{
+    World* w = Ready(state);
+    if (!w)
+        return;
+    Session session(*w, w->greedy);
+    for (auto _ : state)
+        session.Run();
+    state.counters["positions"] = session.analizer.FrameCount();
+    state.counters["target_ms"] = 500;
+}
+BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PeakMemory100Moves(benchmark::State& state)
+{
+    World* w = Ready(state);
+    if (!w)
+        return;
+    double added = 0;
+    int moves = 0;
+    for (auto _ : state) {
+        const long before = ReadStatusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+        {
+            Session session(*w, w->hundred);
+            session.Run();
+            moves = session.analizer.GetGame().MoveCount();
+        }
+        added = double(ReadStatusKb("VmHWM") - before) / 1024.0;
+    }
+    state.counters["moves"] = moves;
+    state.counters["peak_added_MB"] = added;
+    state.counters["target_MB"] = 200;
+}
+BENCHMARK(BM_PeakMemory100Moves)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The hand-over of one move (result into its frame, line rewritten), each
+// move of the game in turn; the results are computed beforehand.
+void BM_MoveHandOver(benchmark::State& state)
+{
+    World* w = Ready(state);
+    if (!w)
+        return;
+    Session session(*w, w->greedy);
+    const int moves = session.analizer.GetGame().MoveCount();
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<GMoveResult> results(static_cast<size_t>(moves));
+        for (int i = 0; i < moves; ++i)
+            session.analizer.AnalyseMove(i, results[static_cast<size_t>(i)]);
+        const unsigned generation = session.analizer.Generation();
+        state.ResumeTiming();
+        for (int i = 0; i < moves; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            session.receiver.MoveAnalysed(generation, i, std::move(results[static_cast<size_t>(i)]));
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * moves);
+    state.counters["worst_ms"] = worst;
+    state.counters["target_ms"] = 5;
+}
+BENCHMARK(BM_MoveHandOver)->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+// The final hand-over: sums, players list and 200 best moves of a position.
+void BM_FinalHandOver(benchmark::State& state)
+{
+    World* w = Ready(state);
+    if (!w)
+        return;
+    Session session(*w, w->greedy);
+    session.Run();
+    session.view.SelectMove(1);
+    for (auto _ : state)
+        session.receiver.AnalysisEnded(session.analizer.Generation());
+    state.counters["rows"] = static_cast<double>(session.list.rows.size());
+    state.counters["target_ms"] = 5;
+}
+BENCHMARK(BM_FinalHandOver)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// From the stop request, made as the first move is handed over, to the
+// joined worker.
+void BM_StopLatency(benchmark::State& state)
+{
+    World* w = Ready(state);
+    if (!w)
+        return;
+    Session session(*w, w->greedy);
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto worker = session.Start();
+        int handed = 0;
+        session.queue.RunUntil([&] { return handed++ >= 1; });
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        worker.reset();
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        session.queue.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["target_ms"] = 100;
+}
+BENCHMARK(BM_StopLatency)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
