@@ -43,6 +43,15 @@ ConvertError NotA(const QString& text, const char* what)
     return ConvertError(QStringLiteral("„%1” nie jest %2").arg(text, QString::fromUtf8(what)));
 }
 
+template <class T>
+T Converted(const QString& text, bool (*convert)(const QString&, T&), const char* what)
+{
+    T value{};
+    if (!convert(text, value))
+        throw NotA(text, what);
+    return value;
+}
+
 } // namespace
 
 bool TryStrToInt(const QString& text, int& out)
@@ -126,26 +135,17 @@ bool TryStrToFloat(const QString& text, double& out)
 
 int StrToInt(const QString& text)
 {
-    int value = 0;
-    if (!TryStrToInt(text, value))
-        throw NotA(text, "poprawną liczbą całkowitą");
-    return value;
+    return Converted<int>(text, TryStrToInt, "poprawną liczbą całkowitą");
 }
 
 bool StrToBool(const QString& text)
 {
-    bool value = false;
-    if (!TryStrToBool(text, value))
-        throw NotA(text, "poprawną wartością logiczną");
-    return value;
+    return Converted<bool>(text, TryStrToBool, "poprawną wartością logiczną");
 }
 
 double StrToFloat(const QString& text)
 {
-    double value = 0;
-    if (!TryStrToFloat(text, value))
-        throw NotA(text, "poprawną liczbą");
-    return value;
+    return Converted<double>(text, TryStrToFloat, "poprawną liczbą");
 }
 
 QString IntToStr(int value)

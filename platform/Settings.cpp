@@ -70,7 +70,7 @@ void Settings::Load(const std::string& path)
     Clear();
     path_ = path;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::u8path(path), ec))
+    if (!std::filesystem::exists(std::filesystem::path(path), ec))
         return;
     mn::rfile in(path.c_str());
     mn::mstring bytes;

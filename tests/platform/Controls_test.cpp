@@ -21,8 +21,7 @@ namespace {
 
 using namespace platform;
 
-struct ControlsFixture : ::testing::Test {
-    ControlsFixture() { TestApp(); }
+struct ControlsFixture : ::testing::Test, WithTestApp {
     std::vector<QString> boxes;
     ScopedResponder responder{[this](const MessageRequest& r) {
         boxes.push_back(r.text);

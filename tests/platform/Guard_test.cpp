@@ -21,8 +21,7 @@ using platform::Answer;
 using platform::MessageRequest;
 
 // Records every box the code under test shows.
-struct GuardFixture : ::testing::Test {
-    GuardFixture() { TestApp(); }
+struct GuardFixture : ::testing::Test, WithTestApp {
     std::vector<MessageRequest> boxes;
     platform::ScopedResponder responder{[this](const MessageRequest& r) {
         boxes.push_back(r);

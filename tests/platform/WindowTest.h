@@ -1,13 +1,16 @@
 #pragma once
-// Support for window tests: one offscreen application for the whole test
-// program, and pictures of what a test drew saved under png/ in the current
-// folder (the build's tests/<subsystem> folder) for a reviewer to look at.
+// Support for window tests: one offscreen application (the program's own)
+// for the whole test program, and pictures of what a test drew, saved under
+// png/ in the working folder (the build's tests folder) for a reviewer to
+// look at.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
 
 #include <string>
+
+#include "platform/Application.h"
 
 // The font library keeps a few blocks of its start-up to the end of the
 // process; the leak checker of the sanitized build is told to expect them.
@@ -24,12 +27,16 @@ inline QApplication& TestApp()
         static int argc = 1;
         static char name[] = "lexoran_tests";
         static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        made->setApplicationDisplayName(QStringLiteral("Lexoran"));
-        return made;
+        return new platform::Application(argc, argv);
     }();
     return *app;
 }
+
+// A base of fixtures whose members are widgets: the application exists
+// before any member is made.
+struct WithTestApp {
+    WithTestApp() { TestApp(); }
+};
 
 // Saves the picture as png/<name>.png; the path, empty when it failed.
 inline QString SavePng(const QImage& image, const QString& name)

@@ -20,8 +20,8 @@ QStringList Items(const QComboBox& box)
     return items;
 }
 
-struct MruFixture : ::testing::Test {
-    MruFixture() { TestApp(); box.setEditable(true); }
+struct MruFixture : ::testing::Test, WithTestApp {
+    MruFixture() { box.setEditable(true); }
     QComboBox box;
 
     void Type(const QString& text, ComboBoxMRUList& list)

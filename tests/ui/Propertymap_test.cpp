@@ -17,7 +17,7 @@ using platform::RadioGroup;
 using platform::SpinEdit;
 
 // The controls of a small options dialog.
-struct Dialog {
+struct Dialog : WithTestApp {
     QWidget window;
     CheckBox* cbxShowCoords = new CheckBox(QStringLiteral("Pokaż współrzędne"), &window);
     SpinEdit* cseEngineMoves = SpinEdit::Unlimited(&window);
@@ -29,7 +29,6 @@ struct Dialog {
 
     Dialog()
     {
-        TestApp();
         rgrDisplayMode->SetItems({QStringLiteral("przed ruchem"), QStringLiteral("po ruchu")});
         cmbMode->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     }
