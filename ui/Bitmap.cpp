@@ -76,6 +76,9 @@ void Bitmap::SetSize(int height, int width)
 
 void Bitmap::Load(QImageReader& reader, const mn::mstring& name)
 {
+    // Bitmap files only: no other of Qt's readers sees outside pictures.
+    reader.setFormat("bmp");
+    reader.setAutoDetectImageFormat(false);
     // The header's size is checked before any pixel is read.
     const QSize announced = reader.size();
     if (announced.isValid() && (long long)announced.height() * announced.width() > MaxPixels)

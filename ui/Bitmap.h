@@ -85,7 +85,7 @@ public:
     uint32_t& Pixel(int x, int y) { return ScanLine(y)[x]; }
     uint32_t Pixel(int x, int y) const { return ScanLine(y)[x]; }
 
-    // Any picture format Qt reads from the file becomes 32 bits per pixel.
+    // A BMP file (any of its pixel formats) becomes 32 bits per pixel.
     // Throws mn::mexception "Cannot load bitmap from file: <path>: <reason>"
     // and keeps the earlier picture.
     void LoadFromFile(const mn::mstring& path);
