@@ -640,6 +640,8 @@ void TfrmGame::BuildMove(gp::Move& move) const
     auto letter = [](const GCell& cell) { return static_cast<char>(GTileSet::TileLetter(cell.value)); };
 
     move.rack = mn::mstring(total);
+    for (uint32_t i = 0; i < total; ++i)
+        move.rack[i] = 0;
     move.tilemap = mn::array<unsigned char>(static_cast<uint32_t>(board.size() + exchange.size()));
     uint32_t next = 0;
     for (const GCell& cell : rack) {
