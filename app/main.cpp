@@ -5,9 +5,8 @@
 // The model headers (through Unit2.h) come before Qt's keyword macros.
 #include "ui/Unit2.h"
 
-#include <QApplication>
-
 #include "dictionary/Lang.h"
+#include "platform/Application.h"
 #include "platform/Guard.h"
 #include "ui/Formblank.h"
 #include "ui/Formoptions.h"
@@ -27,9 +26,7 @@ void Free(T*& window)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Lexoran"));
-    app.setApplicationDisplayName(QStringLiteral("Lexoran"));
+    platform::Application app(argc, argv);
     // Other windows may still be open when the main window closes: closing
     // it ends the program all the same.
     app.setQuitOnLastWindowClosed(false);

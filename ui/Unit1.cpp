@@ -9,7 +9,6 @@
 #include "ui/Gtileset.h"
 #include "ui/Unit1.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -99,8 +98,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
             return false;
         if (!isEnabled())
-            return false;
-        if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget()); combo && combo->view()->isVisible())
             return false;
         if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button && button != btnStart) {
             button->click();

@@ -46,10 +46,12 @@ using analysistest::M;
 // 30 columns of 20-pixel pictures in five rows.
 void WriteTiles(const std::string& path)
 {
-    if (fs::exists("../app/tiles_scrabble.bmp")) {
-        fs::copy_file("../app/tiles_scrabble.bmp", path);
-        return;
-    }
+    // The tests run in the build's tests folder or in a folder of it.
+    for (const char* built : {"../app/tiles_scrabble.bmp", "../../app/tiles_scrabble.bmp"})
+        if (fs::exists(built)) {
+            fs::copy_file(built, path);
+            return;
+        }
     bmp::Bitmap image(100, 600);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 600; ++x)
@@ -321,6 +323,7 @@ TEST_F(MainWindowTest, TheLoadedRulesAreWrittenAtCloseOnlyWhereNoFileIs)
     TForm1& form = Open();
     QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
     form.fraRules->SetPath(QStringLiteral("copy.txt"));
+    QDir::setCurrent(workingDir);
     Close();
     // Relative to the program folder, whatever the current directory.
     ASSERT_TRUE(fs::exists(dir.File("copy.txt")));
@@ -336,6 +339,20 @@ TEST_F(MainWindowTest, TheLoadedRulesAreWrittenAtCloseOnlyWhereNoFileIs)
     Close();
     EXPECT_EQ(dir.Read("rules.txt"), bytes);
     EXPECT_EQ(fs::last_write_time(dir.File("rules.txt")), before);
+}
+
+TEST_F(MainWindowTest, ARulesFileThatCannotBeWrittenLeavesTheSettingsWritten)
+{
+    TForm1& form = Open();
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    form.fraRules->SetPath(QStringLiteral("no/such/folder/rules.txt"));
+    form.fraMainDict->SetPath(QStringLiteral("kept.dic"));
+    Close();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nie można zapisać reguł: ")));
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("MainDict=kept.dic"), std::string::npos);
+    EXPECT_NE(text.find("Rules=no/such/folder/rules.txt"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, CollapsingAGroupBoxMovesWhatLiesBelowAndTheWindowFollows)
@@ -520,6 +537,22 @@ TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
     EXPECT_NE(SettingsText().find("[Visual]"), std::string::npos);
     // Late hand-overs of the stopped worker are dropped.
     QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, ALoadDuringAnAnalysisStopsTheWorkerFirst)
+{
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(Form2->IsAnalysing());
+    QTest::mouseClick(form.btnLoadAll, Qt::LeftButton);
+    EXPECT_FALSE(Form2->IsAnalysing());
+    EXPECT_EQ(Log().back().left(17), QStringLiteral("Całkowity czas = "));
+    // The window was cleared: its frames were made with the objects reloaded.
+    EXPECT_EQ(Form2->lbxGame->count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(MainWindowTest, TheOptionsWindowSwitchesTheHintsWhenItsBoxChanged)
