@@ -3,7 +3,7 @@
 // slowa.txt, default settings (1,000 engine moves, 300 samples, 200 shown).
 //
 // Figures, each printed beside its target:
-// - a whole analysis of a seeded greedy game of about 40 positions, run by
+// - a whole analysis of a seeded greedy game of 40 positions, run by
 //   the worker thread with its hand-overs applied on this thread as the
 //   window's would be (target under 0.5 s);
 // - the peak memory added by analysing a 100-move game (under 200 MB);
@@ -34,6 +34,7 @@
 #include "rules/Gvalid.h"
 #include "rules/Rules.h"
 #include "tests/rules/RandomGame.h"
+#include "tests/ui/GreedyGame.h"
 #include "tests/ui/FakeViews.h"
 #include "ui/Bestmovesthread.h"
 #include "ui/Ganalizer.h"
@@ -86,70 +87,24 @@ private:
     std::deque<std::function<void()>> calls_;
 };
 
-// A game of the engine against itself: each player lays its best move, or
-// passes when it has none, from a seeded bag.
-gp::Game GreedyGame(const wg::Rules& rules, const sc::Dictionary& dict, unsigned seed, int maxMoves)
-{
-    std::vector<unsigned char> bag;
-    for (uint32_t i = 0; i < rules.Tiles.size(); ++i)
-        bag.insert(bag.end(), rules.Tiles[i].count, i == 0 ? 0x80 : static_cast<unsigned char>(i));
-    std::mt19937 rng(seed);
-    std::shuffle(bag.begin(), bag.end(), rng);
-    wg::Status pos[2];
-    mn::array2<unsigned char> board(static_cast<uint32_t>(rules.Height), static_cast<uint32_t>(rules.Width), 0);
-    auto refill = [&](wg::Status& s) {
-        for (uint32_t i = 0; i < s.rack.size() && !bag.empty(); ++i)
-            if (s.rack[i] == 0) {
-                s.rack[i] = bag.back();
-                bag.pop_back();
-            }
-    };
-    for (wg::Status& s : pos) {
-        s.Init(rules);
-        refill(s);
-    }
-    std::vector<gp::Move> moves;
-    int passes = 0;
-    while (static_cast<int>(moves.size()) < maxMoves && passes < 4) {
-        wg::Status& s = pos[moves.size() % 2];
-        s.board = board;
-        gp::Move move;
-        const wg::EMovePtr best = wg::Engine::FindBestMove(dict, rules, s);
-        if (best) {
-            GValidator::FromEngineMove(s, *best, move);
-            GValidator::CrossWords(rules, board, move);
-            wg::SimEngine::PlaceMove(*best, board);
-            mn::array<unsigned char> leave;
-            GValidator::RackLeave(move, leave);
-            for (uint32_t i = 0; i < s.rack.size(); ++i)
-                s.rack[i] = i < leave.size() ? leave[i] : 0;
-            passes = 0;
-        } else {
-            move.kind = gp::Move::Pass;
-            move.rack = s.RackLetters();
-            move.encoded = true;
-            ++passes;
-        }
-        move.round = static_cast<int>(moves.size() / 2 + 1);
-        moves.push_back(move);
-        refill(s);
-        if (s.RackLetters().empty())
-            break;
-    }
-    gp::Game game;
-    game.players = mn::array<gp::Player>(2);
-    game.players[0] = gp::Player("anna", 0);
-    game.players[1] = gp::Player("jan", 0);
-    game.moves = mn::array<gp::Move>(static_cast<uint32_t>(moves.size()));
-    for (uint32_t i = 0; i < moves.size(); ++i)
-        game.moves[i] = moves[i];
-    return game;
-}
+// A greedy game on the built-in bag lasts some 15 moves; the games here are
+// played from bags of three and four full tile sets to reach their lengths.
+constexpr int kGreedyBags = 3;
+constexpr int kHundredBags = 4;
 
 struct World {
     UserObjects objects;
-    gp::Game greedy;      // about 40 positions
-    gp::Game hundred;     // 100 moves
+    mn::array<wg::Tile> tiles;  // the built-in tile set
+    gp::Game greedy;            // about 40 positions
+    gp::Game hundred;           // 100 moves
+
+    // The loaded rules' bag becomes `sets` full tile sets.
+    void UseBag(int sets)
+    {
+        mn::array<wg::Tile>& current = objects.GetRules()->Tiles;
+        for (uint32_t i = 0; i < tiles.size(); ++i)
+            current[i].count = static_cast<unsigned char>(tiles[i].count * sets);
+    }
 };
 
 std::unique_ptr<World> LoadWorld()
@@ -171,7 +126,10 @@ std::unique_ptr<World> LoadWorld()
     w->objects.LoadDict(mainPath.c_str());
     w->objects.LoadSets(setsPath.c_str());
     fs::remove_all(dir);
-    w->greedy = GreedyGame(*w->objects.GetRules(), *w->objects.GetDict(), 17, 40);
+    w->tiles = w->objects.GetRules()->Tiles;
+    w->UseBag(kGreedyBags);
+    w->greedy = analysistest::GreedyGame(*w->objects.GetRules(), *w->objects.GetDict(), 17, 39);
+    w->UseBag(kHundredBags);
     w->hundred = lxtest::RandomGame(*w->objects.GetRules(), 21).Make(100);
     return w;
 }
@@ -202,8 +160,9 @@ struct Session {
         }
     } receiver{this};
 
-    Session(World& w, const gp::Game& game)
+    Session(World& w, const gp::Game& game, int bags)
     {
+        w.UseBag(bags);
         w.objects.SetGame(game);
         analizer.SetEngineMoves(kEngineMoves);
         analizer.SetSampleCount(kSampleCount);
@@ -241,20 +200,20 @@ long ReadStatusKb(const char* key)
     return -1;
 }
 
-void BM_WholeAnalysis(benchmark::State& state)
+void BM_AnalysisWhole(benchmark::State& state)
 {
     World* w = Ready(state);
     if (!w)
         return;
-    Session session(*w, w->greedy);
+    Session session(*w, w->greedy, kGreedyBags);
     for (auto _ : state)
         session.Run();
     state.counters["positions"] = session.analizer.FrameCount();
     state.counters["target_ms"] = 500;
 }
-BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnalysisWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_PeakMemory100Moves(benchmark::State& state)
+void BM_AnalysisPeakMemory100Moves(benchmark::State& state)
 {
     World* w = Ready(state);
     if (!w)
@@ -265,7 +224,7 @@ void BM_PeakMemory100Moves(benchmark::State& state)
         const long before = ReadStatusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
         {
-            Session session(*w, w->hundred);
+            Session session(*w, w->hundred, kHundredBags);
             session.Run();
             moves = session.analizer.GetGame().MoveCount();
         }
@@ -275,16 +234,16 @@ void BM_PeakMemory100Moves(benchmark::State& state)
     state.counters["peak_added_MB"] = added;
     state.counters["target_MB"] = 200;
 }
-BENCHMARK(BM_PeakMemory100Moves)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AnalysisPeakMemory100Moves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The hand-over of one move (result into its frame, line rewritten), each
 // move of the game in turn; the results are computed beforehand.
-void BM_MoveHandOver(benchmark::State& state)
+void BM_AnalysisMoveHandOver(benchmark::State& state)
 {
     World* w = Ready(state);
     if (!w)
         return;
-    Session session(*w, w->greedy);
+    Session session(*w, w->greedy, kGreedyBags);
     const int moves = session.analizer.GetGame().MoveCount();
     double worst = 0;
     for (auto _ : state) {
@@ -304,15 +263,15 @@ void BM_MoveHandOver(benchmark::State& state)
     state.counters["worst_ms"] = worst;
     state.counters["target_ms"] = 5;
 }
-BENCHMARK(BM_MoveHandOver)->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_AnalysisMoveHandOver)->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 // The final hand-over: sums, players list and 200 best moves of a position.
-void BM_FinalHandOver(benchmark::State& state)
+void BM_AnalysisFinalHandOver(benchmark::State& state)
 {
     World* w = Ready(state);
     if (!w)
         return;
-    Session session(*w, w->greedy);
+    Session session(*w, w->greedy, kGreedyBags);
     session.Run();
     session.view.SelectMove(1);
     for (auto _ : state)
@@ -320,16 +279,16 @@ void BM_FinalHandOver(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(session.list.rows.size());
     state.counters["target_ms"] = 5;
 }
-BENCHMARK(BM_FinalHandOver)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AnalysisFinalHandOver)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // From the stop request, made as the first move is handed over, to the
 // joined worker.
-void BM_StopLatency(benchmark::State& state)
+void BM_AnalysisStopLatency(benchmark::State& state)
 {
     World* w = Ready(state);
     if (!w)
         return;
-    Session session(*w, w->greedy);
+    Session session(*w, w->greedy, kGreedyBags);
     double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -347,6 +306,6 @@ void BM_StopLatency(benchmark::State& state)
     state.counters["worst_ms"] = worst;
     state.counters["target_ms"] = 100;
 }
-BENCHMARK(BM_StopLatency)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnalysisStopLatency)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -158,7 +158,13 @@ void UserObjects::OpenGame(const mn::mstring& source)
     // Each reader fills a game of its own, so that a failure leaves the
     // current game as it was.
     gp::Game game;
-    if (IsGameId(source)) {
+    if (source == "game") {
+        if (playedGame_) {
+            playedGame_(game);
+        } else {
+            game.players = mn::array<gp::Player>(2);
+        }
+    } else if (IsGameId(source)) {
         FetchRecord(ParseGameId(source), game);
     } else if (StartsWith(source, "http://")) {
         FetchRecord(gm::ExtractPid(gServerURLs.PidMarker, source), game);

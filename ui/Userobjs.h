@@ -15,6 +15,7 @@
 // every loader first calls the registered load listeners' BeforeLoad, whose
 // owners stop and join their threads, and AfterLoad when the load succeeded.
 
+#include <functional>
 #include <vector>
 
 #include "foundation/Logger.h"
@@ -69,12 +70,16 @@ public:
     void LoadMeanings(const mn::mstring& path);
     void LoadSets(const mn::mstring& path);
 
-    // Makes the game named by source the current game: a record id (digits),
-    // a record page address ("http://..."), a saved HTML page (extension
-    // exactly "html") or any other local record file. "game" (the game window's
-    // last game) is resolved by the main window, not here. Throws
-    // mn::mexception; the current game is changed only on success.
+    // Makes the game named by source the current game: "game" (the game
+    // just played in the game window), a record id (digits), a record page
+    // address ("http://..."), a saved HTML page (extension exactly "html") or
+    // any other local record file. Throws mn::mexception; the current game is
+    // changed only on success.
     void OpenGame(const mn::mstring& source);
+    // Where "game" comes from: the game window's record of its game. Until
+    // one is set, "game" is two nameless players without moves, as the game
+    // window gives when it has played nothing.
+    void SetPlayedGameSource(std::function<void(gp::Game&)> source) { playedGame_ = std::move(source); }
     // Copies the players and the moves of game into the current game.
     void SetGame(const gp::Game& game);
 
@@ -107,4 +112,5 @@ private:
     GTileSet* tileSet_ = nullptr;
     gp::Game* game_ = nullptr;
     std::vector<LoadListener*> listeners_;
+    std::function<void(gp::Game&)> playedGame_;
 };

@@ -3,6 +3,8 @@
 // worker stopped by a new analysis, a reload and the window's end.
 #include "AnalysisFixture.h"
 #include "rules/RandomGame.h"
+#include "GreedyGame.h"
+#include "dictionary/Dictmaker.h"
 #include "rules/Gvalid.h"
 #include "ui/Unit2.h"
 
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 #include "foundation/Mexception.h"
@@ -34,12 +37,13 @@ namespace {
 using analysistest::M;
 using analysistest::S;
 
-// A tiles image of 5 rows by 26 columns of 24-pixel pictures: the letters
-// on cream, the blanks' letters on white, the bare blank, the start square,
-// the empty slot and the bonus squares in their colours.
-std::string WriteTiles(const ScratchDir& dir)
+// A tiles image of 5 rows of 24-pixel pictures, a column per letter of the
+// alphabet: the letters on cream, the blanks' letters on white, the bare
+// blank, the start square, the empty slot and the bonus squares in their
+// colours.
+std::string WriteTiles(const ScratchDir& dir, const sc::Language& lang)
 {
-    const int side = 24, columns = 26;
+    const int side = 24, columns = std::max(10, static_cast<int>(lang.Size()));
     QImage image(columns * side, 5 * side, QImage::Format_RGB32);
     image.fill(QColor(200, 200, 200));
     QPainter p(&image);
@@ -48,7 +52,8 @@ std::string WriteTiles(const ScratchDir& dir)
     font.setBold(true);
     p.setFont(font);
     for (int c = 0; c < columns; ++c) {
-        const QString letter(QChar('A' + c));
+        const unsigned char code = static_cast<unsigned char>(c + 1);
+        const QString letter = platform::FromCp1250(std::string(1, char(lang.ToCapital(code))));
         for (int row : {0, 1, 2, 3}) {
             const QRect r(c * side, row * side, side, side);
             p.fillRect(r.adjusted(1, 1, -1, -1), row < 2 ? QColor(240, 220, 160) : QColor(255, 255, 255));
@@ -73,7 +78,7 @@ protected:
     AnalysisWindow()
     {
         analysistest::LoadWorld(objects);
-        objects.LoadTiles(M(WriteTiles(dir)));
+        objects.LoadTiles(M(WriteTiles(dir, *objects.GetLanguage())));
         objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
         options.rgrDisplayMode->SetItemIndex(0);
         options.cseEngineMoves->setValue(30);
@@ -274,6 +279,52 @@ TEST_F(AnalysisWindow, AWorkerFailureIsShownOnceAsBlad)
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(QStringLiteral("Błąd"), boxes[0].title);
     EXPECT_EQ(QStringLiteral("Cannot continue: invalid input data"), boxes[0].text);
+}
+
+// The window on a game of the engine against itself on the default Polish
+// list: run when LEXORAN_WORDLIST names slowa.txt (the list is too large to
+// build into a dictionary in every test run).
+TEST(AnalysisWindowPolish, AGreedyGameOnTheDefaultList)
+{
+    const char* list = std::getenv("LEXORAN_WORDLIST");
+    if (list == nullptr)
+        GTEST_SKIP() << "LEXORAN_WORDLIST not set";
+    TestApp();
+    ScratchDir dir;
+    UserObjects objects;
+    wg::Rules rules(0);
+    rules.Language = sc::Language(sc::Language::Polish1250);
+    const std::string rulesPath = dir.File("rules.ini"), mainPath = dir.File("main.dic"), setsPath = dir.File("7set.dic");
+    rules.SaveFile(M(rulesPath));
+    DictMaker().BuildMainDictionary(rules.Language, M(list), M(mainPath), nullptr);
+    DictMaker().BuildSetsDictionary(rules.Language, M(list), unsigned(rules.RackSize), M(setsPath), nullptr);
+    objects.LoadRules(M(rulesPath), nullptr);
+    objects.LoadDict(M(mainPath));
+    objects.LoadSets(M(setsPath));
+    objects.LoadTiles(M(WriteTiles(dir, *objects.GetLanguage())));
+    objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
+    gp::Game game = analysistest::GreedyGame(*objects.GetRules(), *objects.GetDict(), 17, 40);
+    GValidator::DecodeMoves(*objects.GetLanguage(), game);
+    objects.SetGame(game);
+    TfrmOptions options;
+    options.cseEngineMoves->setValue(1000);
+    options.cseShownMoves->setValue(200);
+    options.cseSampleCount->setValue(300);
+    options.cbxBlockRatio->setChecked(true);
+    options.cbxShowEnd->setChecked(true);
+    options.pnlBgColor->SetColor(platform::clWhite);
+    TForm2 form(&options);
+    form.SetUserObjects(&objects);
+    form.show();
+    form.StartAnalysis();
+    while (!form.AnalysisEnded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    form.View().SelectMove(game.MoveCount() / 2);
+    form.lsvMoves->setCurrentItem(form.lsvMoves->topLevelItem(0));
+    QCoreApplication::processEvents();
+    SavePng(form, QStringLiteral("analysis-polish"));
+    EXPECT_EQ(game.MoveCount() + 1, form.lbxGame->count());
 }
 
 }  // namespace

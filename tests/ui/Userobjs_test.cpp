@@ -170,6 +170,22 @@ TEST_F(OpenGameTest, BothReadersFailingGiveTheCombinedMessage)
     EXPECT_THROW(objects.OpenGame(M(dir.File("missing.html"))), mn::mexception);
 }
 
+TEST_F(OpenGameTest, GameIsTheGameWindowsGame)
+{
+    objects.OpenGame(M("game"));
+    ASSERT_EQ(2, objects.GetGame()->PlayerCount());
+    EXPECT_EQ(0, objects.GetGame()->MoveCount());
+    EXPECT_EQ("", S(objects.GetGame()->GetPlayer(0).name));
+    gp::Game played;
+    played.players = mn::array<gp::Player>(2, gp::Player("Gracz", 12));
+    played.moves = mn::array<gp::Move>(3);
+    objects.SetPlayedGameSource([&](gp::Game& out) { out = played; });
+    objects.OpenGame(M("game"));
+    EXPECT_EQ(3, objects.GetGame()->MoveCount());
+    EXPECT_EQ("Gracz", S(objects.GetGame()->GetPlayer(1).name));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST(UserObjectsIds, GameIdsAreDigitsInRange)
 {
     EXPECT_TRUE(UserObjects::IsGameId(M("0123")));
