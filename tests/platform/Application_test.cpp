@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
-#include <QTest>
+#include <QEvent>
 
 #include <stdexcept>
 
@@ -12,15 +11,17 @@
 
 namespace {
 
-// A handler that forgot its guard.
-class Careless : public QWidget {
+// A handler that forgot its guard. (An event of its own: the frames Qt
+// runs for mouse events are not exception-safe and leak when unwound, which
+// is why handlers guard themselves.)
+class Careless : public QObject {
 public:
-    int presses = 0;
+    int calls = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent*) override
+    void customEvent(QEvent*) override
     {
-        ++presses;
+        ++calls;
         throw std::runtime_error("nieosłonięty");
     }
 };
@@ -35,12 +36,11 @@ TEST(Application, ExceptionLeavingAnUnguardedHandlerIsShownAndTheProgramGoesOn)
         boxes.push_back(r.text);
         return platform::Answer::Ok;
     });
-    Careless widget;
-    widget.resize(50, 50);
-    widget.show();
-    QTest::mouseClick(&widget, Qt::LeftButton);
-    QTest::mouseClick(&widget, Qt::LeftButton);
-    EXPECT_EQ(widget.presses, 2);
+    Careless careless;
+    QCoreApplication::postEvent(&careless, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&careless, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(careless.calls, 2);
     EXPECT_EQ(boxes, (std::vector<QString>{QStringLiteral("nieosłonięty"), QStringLiteral("nieosłonięty")}));
 }
 

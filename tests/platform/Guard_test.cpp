@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,21 @@ TEST_F(GuardFixture, MemberSlotsAndQueuedCallsRunInsideTheGuard)
     EXPECT_TRUE(ran);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, QStringLiteral("queued"));
+}
+
+TEST_F(GuardFixture, TimerCallbacksRunInsideTheGuard)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    int ticks = 0;
+    platform::Connect(&timer, &QTimer::timeout, &timer, [&] {
+        ++ticks;
+        throw mn::mexception("tick");
+    });
+    timer.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks == 1; }, 5000));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("tick"));
 }
 
 TEST_F(GuardFixture, SameErrorRaisedWhileItsBoxIsOpenIsNotStacked)
