@@ -81,14 +81,14 @@ void Bitmap::Load(QImageReader& reader, const mn::mstring& name)
     reader.setAutoDetectImageFormat(false);
     // The header's size is checked before any pixel is read.
     const QSize announced = reader.size();
-    if (announced.isValid() && (long long)announced.height() * announced.width() > MaxPixels)
+    if (announced.isValid() && (long long)announced.height() * announced.width() > MaxLoadPixels)
         throw mn::mexception(name + ": the picture is too large", mn::mstring("Bitmap::LoadFromFile"));
     QImage loaded = reader.read();
     if (loaded.isNull()) {
         mn::mstring reason(reader.errorString().toUtf8().constData());
         throw mn::mexception(name + ": " + reason, mn::mstring("Bitmap::LoadFromFile"));
     }
-    if (loaded.height() > MaxSide || loaded.width() > MaxSide || (long long)loaded.height() * loaded.width() > MaxPixels)
+    if (loaded.height() > MaxSide || loaded.width() > MaxSide || (long long)loaded.height() * loaded.width() > MaxLoadPixels)
         throw mn::mexception(name + ": the picture is too large", mn::mstring("Bitmap::LoadFromFile"));
     loaded = loaded.convertToFormat(QImage::Format_RGB32);
     if (loaded.isNull())

@@ -65,6 +65,9 @@ public:
     // memory cannot hold, throws rather than leaving a null picture behind.
     static constexpr int MaxSide = 32767;
     static constexpr long long MaxPixels = 1LL << 26;
+    // Largest picture a file may hold (64 MB of pixels): far beyond any tiles
+    // image, and a damaged header cannot make the reader allocate more.
+    static constexpr long long MaxLoadPixels = 1LL << 24;
 
     explicit Bitmap(int height = 0, int width = 0);
     Bitmap(const Bitmap& o);

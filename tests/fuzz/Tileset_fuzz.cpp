@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (t.Width() != tile.x || t.Height() != tile.y)
                 lxfuzz::Fail("a picture of the wrong size");
         }
-    // Small pictures only: the scaling and marking work stays cheap per input.
-    if (tile.x * tile.y <= 64 * 64) {
+    // Small sets only: the scaling and marking work stays cheap per input.
+    if (tile.x * tile.y * set.LetterCount() <= 40000) {
         set.SetSmooth(size % 2 == 0);
         set.Resize(tile.x * 3 / 2 + 1, tile.y - 1);
         set.SetMarkParams(lxfuzz::Text(data, std::min<size_t>(size, 40)));

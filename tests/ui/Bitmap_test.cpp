@@ -8,6 +8,8 @@
 
 #include "UiTest.h"
 
+#include <QBuffer>
+
 using bmp::Bitmap;
 using bmp::Point;
 using bmp::Rect;
@@ -297,6 +299,44 @@ TEST(BitmapTest, LoadFailureNamesTheFileAndKeepsThePicture)
         EXPECT_EQ(std::string(e.where().c_str()), "Bitmap::LoadFromFile");
     }
     EXPECT_EQ(b.Width(), 3);
+}
+
+TEST(BitmapTest, AHeaderAnnouncingAHugePictureIsRefusedBeforeReading)
+{
+    // BITMAPFILEHEADER and BITMAPINFOHEADER of a 20000 x 20000 24-bit picture, and no pixels.
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 255);
+    };
+    std::string bytes = "BM";
+    le(bytes, 54 + 100, 4);
+    le(bytes, 0, 4);
+    le(bytes, 54, 4);
+    le(bytes, 40, 4);
+    le(bytes, 20000, 4);
+    le(bytes, 20000, 4);
+    le(bytes, 1, 2);
+    le(bytes, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        le(bytes, 0, 4);
+    bytes += std::string(100, '\x7f');
+    Bitmap b(1, 1);
+    EXPECT_THROW(b.LoadFromData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), mn::mexception);
+    EXPECT_EQ(b.Width(), 1);
+}
+
+TEST(BitmapTest, OnlyBitmapFilesAreRead)
+{
+    // A PNG that Qt could read is refused: the tiles image is a bitmap file.
+    uitest::App();
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    Bitmap b;
+    EXPECT_THROW(b.LoadFromData(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size())), mn::mexception);
 }
 
 TEST(BitmapTest, DrawingOperationsLandInsideTheirRectangles)

@@ -1,6 +1,7 @@
 #pragma once
 // A board painter set up the way the windows use it: a tile set, the
 // background of a built-in board with two racks, and an empty tiles picture.
+#include <filesystem>
 #include <string>
 
 #include "foundation/Mexception.h"
@@ -10,9 +11,15 @@
 
 namespace uitest {
 
-// The tiles image the build draws into the program folder; tests run in
-// <build>/tests/ui.
-inline const char* BuiltTilesImage() { return "../../app/tiles.bmp"; }
+// The tiles image the build draws into the program folder <build>/app; tests
+// run in <build>/tests (ctest) or <build>/tests/ui.
+inline const char* BuiltTilesImage()
+{
+    for (const char* path : {"../app/tiles.bmp", "../../app/tiles.bmp"})
+        if (std::filesystem::exists(path))
+            return path;
+    return "../app/tiles.bmp";
+}
 
 // A tiles image of 32 columns of side x side pictures, each of its own colour.
 inline bmp::Bitmap PlainTilesImage(int side)

@@ -9,10 +9,18 @@
 #include <cstdlib>
 #include <string>
 
+// Fontconfig keeps a few blocks for the life of the process, which
+// LeakSanitizer would report at exit in every test that draws text.
+extern "C" inline __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace uitest {
 
 // The application, made on first use (offscreen unless the caller chose a
-// platform).
+// platform). It lives until the process ends and is never destroyed: Qt's
+// own globals are gone by the time static objects are.
 inline QApplication& App()
 {
     static int argc = 1;
@@ -20,8 +28,8 @@ inline QApplication& App()
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Saves a picture as png/<name>.png under the test's working folder.
