@@ -9,6 +9,8 @@
 #include "platform/Application.h"
 #include "platform/Guard.h"
 #include "ui/Formblank.h"
+#include "ui/Formgame.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/Unit1.h"
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
         frmOptions = new TfrmOptions;
         frmBlank = new TfrmBlank;
         frmProgress = new TfrmProgress;
+        frmGameMode = new TfrmGameMode;
+        frmGame = new TfrmGame(frmOptions);
         Form2->SetOptions(frmOptions);
         // A right click on a blank on the board asks for the letter it plays.
         Form2->ChooseLetter = [](GTileSet* tiles, QPoint bottomRight) {
@@ -48,6 +52,8 @@ int main(int argc, char** argv)
         app.exec();
     });
     platform::Guarded([] {
+        Free(frmGame);
+        Free(frmGameMode);
         Free(frmProgress);
         Free(frmBlank);
         Free(frmOptions);
