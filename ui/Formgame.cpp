@@ -135,8 +135,10 @@ TfrmGame::~TfrmGame()
     // The searches read the players and the loaded objects: they end first.
     game_.Stop();
     ReleasePlayers();
-    if (objects_ != nullptr)
+    if (objects_ != nullptr) {
         objects_->RemoveLoadListener(this);
+        objects_->SetPlayedGameSource(nullptr);
+    }
     PaintBox1->SetBitmap(nullptr);
     if (frmGame == this)
         frmGame = nullptr;
@@ -193,6 +195,8 @@ void TfrmGame::SetUserObjects(UserObjects* objects)
         return;
     objects_ = objects;
     objects_->AddLoadListener(this);
+    // "game" as a game source is the game of this window.
+    objects_->SetPlayedGameSource([this](gp::Game& record) { WriteGameRecord(record); });
 }
 
 void TfrmGame::BeforeLoad(UserObjects::LoadKind)

@@ -59,7 +59,8 @@ public:
 
     // The options window whose board options the window reads.
     void SetOptions(TfrmOptions* options) { options_ = options; }
-    // Only the first call has an effect.
+    // Only the first call has an effect. The objects' "game" source is this
+    // window's game from then on.
     void SetUserObjects(UserObjects* objects);
     // Starts a new game (the running one is stopped first). Throws
     // "Internal logic error" without objects, "Współliniowe kierunki" for

@@ -15,6 +15,11 @@
 #include <sstream>
 
 #include "platform/Error.h"
+#include "ui/Formblank.h"
+#include "ui/Formgamemode.h"
+#include "ui/Formprogress.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -696,6 +701,93 @@ TEST(Formgame, PictureOfAGameInProgress)
     uitest::SavePng(w.form.Painter().GetBitmap().Image(), "formgame_board");
     EXPECT_TRUE(w.form.txtTiles->toPlainText().startsWith("("));
     EXPECT_EQ(w.form.lbxPlayers->item(2)->text().left(1), "#");
+}
+
+// ---- from the main window ----
+
+// The program's windows as start-up makes them, over a program folder with
+// the test world's files: "Gra" loads what the game needs and shows the game
+// options, "Start" starts a human against the computer, the human passes
+// until the game ends, the game is saved, and both the saved file and the
+// source "game" open in the analysis window.
+TEST(FormgameMainWindowThreads, PlayedFromTheMainWindowSavedAndAnalysed)
+{
+    namespace fs = std::filesystem;
+    uitest::App();
+    const QString workingDir = QDir::currentPath();
+    ScratchDir dir;
+    const analysistest::Files& files = analysistest::SharedFiles();
+    fs::copy_file(files.rules, dir.File("rules.txt"));
+    fs::copy_file(files.main, dir.File("main.dic"));
+    fs::copy_file(files.sets, dir.File("7set.dic"));
+    fs::copy_file(ScrabbleTilesImage(), dir.File("tiles.bmp"));
+    dir.Write("lexoran.ini", "[Game]\r\nUseClip=0\r\nPlayerCount=2\r\nPlayers=01\r\nRndSeed=5\r\n"
+                             "[Dicts]\r\nLoadSet=1\r\n");
+    TForm1::SetProgramLocation(QString::fromStdString(dir.path().string()), QStringLiteral("lexoran"));
+    QStringList boxes;
+    platform::ScopedResponder responder([&](const MessageRequest& request) {
+        boxes << request.text;
+        return request.buttons.empty() ? Answer::Ok : request.buttons.front();
+    });
+
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    frmOptions = new TfrmOptions;
+    frmBlank = new TfrmBlank;
+    frmProgress = new TfrmProgress;
+    frmGameMode = new TfrmGameMode;
+    frmGame = new TfrmGame(frmOptions);
+    Form2->SetOptions(frmOptions);
+    Form1->show();
+    EXPECT_EQ(frmGameMode->PlayerRowCount(), 2);
+    EXPECT_EQ(frmGameMode->cseRndSeed->value(), 5);
+
+    Form1->btnGame->click();
+    EXPECT_TRUE(frmGameMode->isVisible());
+    EXPECT_TRUE(Form1->txtLog->toPlainText().contains(QString::fromUtf8("Wczytano składy")));
+    frmGameMode->btnStart->click();
+    ASSERT_TRUE(frmGame->IsRunning());
+    frmGame->Timer1->setInterval(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!frmGame->IsRunning())
+                return true;
+            const wg::Game& game = frmGame->Game();
+            if (game.GetCurrentPlayer() == 0 && !game.GetPlayer(0)->IsReady())
+                frmGame->btnAction->click();
+            return false;
+        },
+        60000));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    const std::string saved = dir.File("played.txt");
+    frmGame->SaveDialog1 = [&](const QString&) { return QString::fromStdString(saved); };
+    frmGame->btnSave->click();
+    ASSERT_TRUE(fs::exists(saved));
+    const int moves = frmGame->Game().GetMoveCount();
+
+    for (const QString& source : {QStringLiteral("game"), QString::fromStdString(saved)}) {
+        Form1->fraGame->SetPath(source);
+        Form1->btnStart->click();
+        EXPECT_TRUE(Form2->isVisible());
+        // A line per move and one for the final position.
+        EXPECT_EQ(Form2->lbxGame->count(), moves + 1) << source.toStdString();
+        Form2->close();
+    }
+    EXPECT_FALSE(Form1->txtLog->toPlainText().contains("***")) << Form1->txtLog->toPlainText().toStdString();
+
+    Form1->close();
+    EXPECT_NE(dir.Read("lexoran.ini").find("Players=01"), std::string::npos);
+    for (QWidget* window : std::initializer_list<QWidget*>{frmGame, frmGameMode, frmProgress, frmBlank, frmOptions, Form2})
+        delete window;
+    frmGame = nullptr;
+    frmGameMode = nullptr;
+    frmProgress = nullptr;
+    frmBlank = nullptr;
+    frmOptions = nullptr;
+    Form2 = nullptr;
+    delete Form1;
+    TForm1::SetProgramLocation(QString(), QString());
+    QDir::setCurrent(workingDir);
 }
 
 }  // namespace
