@@ -517,6 +517,11 @@ const EntryCase kEntryCases[] = {
      "Nieprawidłowy ruch", 0},
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FormgameMoveEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(FormgameMoveEntry, Case)
