@@ -150,7 +150,7 @@ TEST_P(FormgameThreads, SeededComputerGameRunsToItsEndAndItsRecordReplays)
     const int seats = GetParam();
     QuickSearches quick;
     World world(EnglishRules(40));
-    Window w(world.objects);
+    Window w(world.objects, false);
     std::vector<PlayerType> types(size_t(seats), C);
     types[1] = A;
     w.form.StartGame(Opts(types, 100 + seats));
@@ -182,7 +182,7 @@ TEST(FormgameTimeoutThreads, SearchesThatTimeOutStillEndTheGame)
 {
     QuickSearches quick;
     World world(EnglishRules(40));
-    Window w(world.objects);
+    Window w(world.objects, false);
     w.form.StartGame(Opts({A, A, C}, 77, wg::GameOpts::Normal, 2, 6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.form.IsRunning(); }, 120000));
     EXPECT_EQ(w.form.lbxPlayers->item(0)->text().size(), 28);
@@ -197,7 +197,7 @@ TEST(FormgameTimeoutThreads, SearchesThatTimeOutStillEndTheGame)
 TEST(FormgameRestartThreads, NewGamesAndRefusedStartsFreeNoPlayerInUse)
 {
     World world(EnglishRules());
-    Window w(world.objects);
+    Window w(world.objects, false);
     for (int i = 0; i < 3; ++i) {
         w.form.StartGame(Opts({A, A}, 5 + i, wg::GameOpts::Normal, 50));
         w.form.btnNewGame->click();
@@ -331,8 +331,8 @@ struct HumanGame {
     Window w;
     Rack rack;
 
-    HumanGame(World& world_, int seed, std::vector<PlayerType> types = {H, C})
-        : world(world_), w(world_.objects)
+    HumanGame(World& world_, int seed, std::vector<PlayerType> types = {H, C}, bool shown = true)
+        : world(world_), w(world_.objects, shown)
     {
         w.form.StartGame(Opts(types, seed));
         w.form.Timer1->stop();
@@ -622,7 +622,7 @@ TEST(FormgameMoveEntryThreads, DragHeldWhileAComputerMoveLands)
 {
     QuickSearches quick;
     static World world(EnglishRules());
-    HumanGame g(world, 21, {C, H});
+    HumanGame g(world, 21, {C, H}, false);
     ASSERT_EQ(g.form().GetViewSeat(), 1);
     Press(g.form(), -1, 0);
     MoveTo(g.form(), 3, 3);
@@ -636,7 +636,7 @@ TEST(FormgameMoveEntryThreads, DragHeldWhileAComputerMoveLands)
     EXPECT_TRUE(g.painter().GetBoardTiles().empty());
     EXPECT_EQ(Sorted(PainterRack(g.painter(), 0)), Sorted(RackOf(g.form().Game(), 1)));
     Boxes boxes;
-    Key(g.form(), Qt::Key_Enter);
+    g.form().btnAction->click();
     g.form().Timer1Timer();
     ASSERT_EQ(g.form().Game().GetMoveCount(), 2);
     EXPECT_EQ(g.form().Game().GetMove(1).kind, gp::Move::Pass);
@@ -715,7 +715,7 @@ TEST(Formgame, PictureOfAGameInProgress)
 // options, "Start" starts a human against the computer, the human passes
 // until the game ends, the game is saved, and both the saved file and the
 // source "game" open in the analysis window.
-TEST(FormgameMainWindowThreads, PlayedFromTheMainWindowSavedAndAnalysed)
+TEST(FormgameMainWindow, PlayedFromTheMainWindowSavedAndAnalysed)
 {
     namespace fs = std::filesystem;
     uitest::App();
@@ -725,7 +725,7 @@ TEST(FormgameMainWindowThreads, PlayedFromTheMainWindowSavedAndAnalysed)
     fs::copy_file(files.rules, dir.File("rules.txt"));
     fs::copy_file(files.main, dir.File("main.dic"));
     fs::copy_file(files.sets, dir.File("7set.dic"));
-    fs::copy_file(ScrabbleTilesImage(), dir.File("tiles.bmp"));
+    fs::copy_file(ScrabbleTilesImage(dir), dir.File("tiles.bmp"));
     dir.Write("lexoran.ini", "[Game]\r\nUseClip=0\r\nPlayerCount=2\r\nPlayers=01\r\nRndSeed=5\r\n"
                              "[Dicts]\r\nLoadSet=1\r\n");
     TForm1::SetProgramLocation(QString::fromStdString(dir.path().string()), QStringLiteral("lexoran"));

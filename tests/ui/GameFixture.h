@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AnalysisFixture.h"
+#include "BoardFixture.h"
 #include "UiTest.h"
 #include "engine/PlayFixture.h"
 #include "engine/Wgame.h"
@@ -40,14 +41,19 @@ namespace gametest {
 using analysistest::M;
 using wg::PlayerType;
 
-// The tiles image the build draws for the Scrabble board into <build>/app;
-// tests run in <build>/tests (or a folder below it).
-inline const char* ScrabbleTilesImage()
+// The tiles image the build draws for the Scrabble board into <build>/app
+// (tests run in <build>/tests or a folder below it); where the build drew
+// none (a build of the test programs alone), plain pictures of 32 columns
+// written into `dir`.
+inline std::string ScrabbleTilesImage(const ScratchDir& dir)
 {
     for (const char* path : {"../app/tiles_scrabble.bmp", "../../app/tiles_scrabble.bmp"})
         if (std::filesystem::exists(path))
             return path;
-    return "../app/tiles_scrabble.bmp";
+    const std::string made = dir.File("plain_tiles.bmp");
+    if (!std::filesystem::exists(made))
+        uitest::PlainTilesImage(20).SaveToFile(M(made));
+    return made;
 }
 
 // English rules on the Scrabble board with `percent` of every tile kind
@@ -81,7 +87,7 @@ struct World {
         const std::string path = dir.File("rules.ini");
         rules.SaveFile(M(path));
         objects.LoadRules(M(path), nullptr);
-        objects.LoadTiles(M(ScrabbleTilesImage()));
+        objects.LoadTiles(M(ScrabbleTilesImage(dir)));
         objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
         objects.LoadDict(M(files.main));
         objects.LoadSets(M(files.sets));
@@ -94,15 +100,18 @@ struct AppFirst {
     AppFirst() { uitest::App(); }
 };
 
-// The game window with its options window, shown.
+// The game window with its options window, shown unless the test runs
+// under ThreadSanitizer: Qt paints big images on threads of its own pool,
+// whose hand-over the sanitizer cannot see in the uninstrumented library.
 struct Window : AppFirst {
     TfrmOptions options;
     TfrmGame form{&options};
 
-    explicit Window(UserObjects& objects)
+    explicit Window(UserObjects& objects, bool shown = true)
     {
         form.SetUserObjects(&objects);
-        form.show();
+        if (shown)
+            form.show();
     }
 };
 
