@@ -5,7 +5,6 @@
 // The model headers (through Unit2.h) come before Qt's keyword macros.
 #include "ui/Unit2.h"
 
-#include "dictionary/Lang.h"
 #include "platform/Application.h"
 #include "platform/Guard.h"
 #include "ui/Formblank.h"
@@ -41,12 +40,8 @@ int main(int argc, char** argv)
         frmGameMode = new TfrmGameMode;
         frmGame = new TfrmGame(frmOptions);
         Form2->SetOptions(frmOptions);
-        // A right click on a blank on the board asks for the letter it plays.
-        Form2->ChooseLetter = [](GTileSet* tiles, QPoint bottomRight) {
-            frmBlank->SetTileSet(tiles, static_cast<int>(Form1->Objects()->GetLanguage()->Size()));
-            frmBlank->PlaceNear(bottomRight);
-            return frmBlank->exec() == QDialog::Accepted ? frmBlank->GetLetter() : -1;
-        };
+        // A right press on a blank on the board asks for its letter there.
+        Form2->SetBlankWindow(frmBlank);
         QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         Form1->show();
         app.exec();

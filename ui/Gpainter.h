@@ -81,7 +81,7 @@ class GPainter {
 public:
     static constexpr int MinCell = 5;
     // Largest drawing area and cell side accepted; larger requests are cut.
-    static constexpr int MaxArea = 16384;
+    static constexpr int MaxArea = 8192;
     static constexpr int MaxCell = GTileSet::MaxSide;
 
     GPainter();

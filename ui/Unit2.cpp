@@ -19,8 +19,10 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "ui/Formblank.h"
 #include "ui/Formoptions.h"
 #include "ui/Gtileset.h"
+#include "ui/Paintbox.h"
 
 namespace {
 
@@ -167,64 +169,10 @@ private:
     TForm2* form_;
 };
 
-TBoardBox::TBoardBox(QWidget* parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TBoardBox::paintEvent(QPaintEvent*)
-{
-    platform::Guarded([this] {
-        QPainter p(this);
-        p.fillRect(rect(), palette().window());
-        if (OnPaint)
-            OnPaint();
-        if (picture_ != nullptr && !picture_->isNull())
-            p.drawImage(0, 0, *picture_);
-    });
-}
-
-void TBoardBox::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    platform::Guarded([&] {
-        if (OnMouseDown)
-            OnMouseDown(at.x(), at.y(), event->button());
-    });
-}
-
-void TBoardBox::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    platform::Guarded([&] {
-        if (OnMouseMove)
-            OnMouseMove(at.x(), at.y());
-    });
-}
-
-void TBoardBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    platform::Guarded([&] {
-        if (OnMouseUp)
-            OnMouseUp(at.x(), at.y());
-    });
-}
-
-void TBoardBox::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    platform::Guarded([this] {
-        if (OnResize)
-            OnResize();
-    });
-}
-
 TForm2::TForm2(TfrmOptions* options, QWidget* parent) : QWidget(parent), options_(options)
 {
     setWindowTitle(QStringLiteral("Analiza"));
-    PaintBox1 = new TBoardBox;
+    PaintBox1 = new PaintBox;
     Panel1 = Panel(PaintBox1);
     lbxPlayers = new QListWidget;
     lbxPlayers->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -273,22 +221,21 @@ TForm2::TForm2(TfrmOptions* options, QWidget* parent) : QWidget(parent), options
     resize(1000, 620);
     Splitter1->setSizes({560, 440});
 
-    PaintBox1->OnMouseDown = [this](int x, int y, Qt::MouseButton b) { PaintBox1MouseDown(x, y, b); };
-    PaintBox1->OnMouseMove = [this](int x, int y) {
+    platform::Connect(PaintBox1, &PaintBox::mousePressed, this,
+                      [this](int x, int y, Qt::MouseButton button) { PaintBox1MouseDown(x, y, button); });
+    platform::Connect(PaintBox1, &PaintBox::mouseMoved, this, [this](int x, int y) {
         if (ready_ && painter_.MouseMove(x, y))
             RepaintBoard();
-    };
-    PaintBox1->OnMouseUp = [this](int x, int y) {
+    });
+    platform::Connect(PaintBox1, &PaintBox::mouseReleased, this, [this](int x, int y, Qt::MouseButton) {
         if (ready_ && painter_.MouseUp(x, y))
             RepaintBoard();
-    };
-    PaintBox1->OnResize = [this] {
-        if (!ready_)
-            return;
-        painter_.Resize(PaintBox1->width(), PaintBox1->height());
-        painter_.Paint();
-        RepaintBoard();
-    };
+    });
+    platform::Connect(PaintBox1, &PaintBox::pressLost, this, [this] {
+        if (ready_ && painter_.CancelDrag())
+            RepaintBoard();
+    });
+    PaintBox1->installEventFilter(this);
     platform::Connect(btnAnalyze, &QPushButton::clicked, this, [this] { btnAnalyzeClick(); });
     platform::Connect(btnOptions, &QPushButton::clicked, this, [this] { btnOptionsClick(); });
     platform::Connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
@@ -325,6 +272,12 @@ TForm2::~TForm2()
     DeleteSearchThread();
     if (objects_ != nullptr)
         objects_->RemoveLoadListener(this);
+    // The controls go after the members; what they signal while they go
+    // (a list losing its rows, a box losing the mouse) must not reach them.
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
 }
 
 void TForm2::FormCreate()
@@ -342,7 +295,7 @@ void TForm2::FormCreate()
     view_.SetMemo(memo_.get());
     view_.SetListView(listView_.get());
     view_.SetupBestMovesColumns();
-    PaintBox1->SetPicture(&painter_.GetBitmap().Image());
+    PaintBox1->SetBitmap(&painter_.GetBitmap());
 }
 
 void TForm2::showEvent(QShowEvent* event)
@@ -355,6 +308,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Panel7 && event->type() == QEvent::Resize)
         platform::Guarded([this] { Panel7Resize(); });
+    if (watched == PaintBox1 && event->type() == QEvent::Resize)
+        platform::Guarded([this] { Panel1Resize(); });
     if (watched == lbxPlayers->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -363,6 +318,15 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::Panel1Resize()
+{
+    if (!ready_)
+        return;
+    painter_.Resize(PaintBox1->width(), PaintBox1->height());
+    painter_.Paint();
+    RepaintBoard();
 }
 
 void TForm2::Panel7Resize()
@@ -493,7 +457,6 @@ void TForm2::ShowBoard(const GStatus& tiles)
 
 void TForm2::RepaintBoard()
 {
-    PaintBox1->SetPicture(&painter_.GetBitmap().Image());
     PaintBox1->update();
 }
 
@@ -522,12 +485,13 @@ void TForm2::PaintBox1MouseDown(int x, int y, Qt::MouseButton button)
 void TForm2::ChooseBlankLetter(int x, int y)
 {
     GCell cell = painter_.HitTest(x, y);
-    if (cell.value < 1 || (GTileSet::TileLetter(cell.value) & 0x80) == 0 || !ChooseLetter)
+    if (cell.value < 1 || (GTileSet::TileLetter(cell.value) & 0x80) == 0 || blank_ == nullptr)
         return;
-    const QPoint corner = PaintBox1->mapToGlobal(QPoint(x, y));
-    const int letter = ChooseLetter(objects_->GetTileSet(), QPoint(std::max(0, corner.x()), std::max(0, corner.y())));
-    if (letter < 0)
+    blank_->SetTileSet(objects_->GetTileSet(), static_cast<int>(objects_->GetLanguage()->Size()));
+    blank_->PlaceNear(PaintBox1->mapToGlobal(QPoint(x, y)));
+    if (blank_->exec() != QDialog::Accepted)
         return;
+    const int letter = blank_->GetLetter();
     cell.value = letter > 0 ? GTileSet::TileIndex(letter, false) : GTileSet::BlankTileIndex();
     if (painter_.SetCell(cell)) {
         painter_.Paint();

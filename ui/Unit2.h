@@ -27,36 +27,14 @@
 #include "platform/Handover.h"
 #include "ui/Gpainter.h"
 
+class PaintBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTreeWidget;
+class TfrmBlank;
 class TfrmOptions;
-
-// The board's drawing area: shows the painter's picture and passes the mouse
-// and its size on.
-class TBoardBox : public QWidget {
-public:
-    explicit TBoardBox(QWidget* parent = nullptr);
-    std::function<void()> OnPaint;
-    std::function<void(int x, int y, Qt::MouseButton button)> OnMouseDown;
-    std::function<void(int x, int y)> OnMouseMove;
-    std::function<void(int x, int y)> OnMouseUp;
-    std::function<void()> OnResize;
-    // What paintEvent draws at (0, 0).
-    void SetPicture(const QImage* picture) { picture_ = picture; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    const QImage* picture_ = nullptr;
-};
 
 class TForm2 : public QWidget, private UserObjects::LoadListener, private GBoardView {
 public:
@@ -69,9 +47,9 @@ public:
     void SetUserObjects(UserObjects* objects);
     // Analyses the game of the loaded objects; call after showing the window.
     void StartAnalysis();
-    // Shows the blank-letter choice: the letter code chosen (0 for the bare
-    // blank) or -1 when cancelled; unset, a right press changes nothing.
-    std::function<int(GTileSet* tiles, QPoint bottomRight)> ChooseLetter;
+    // The window in which a blank's letter is chosen; unset, a right press
+    // on a blank changes nothing.
+    void SetBlankWindow(TfrmBlank* blank) { blank_ = blank; }
 
     GAnalizer& Analysis() { return analizer_; }
     GVisualizer& View() { return view_; }
@@ -82,7 +60,7 @@ public:
     bool AnalysisEnded() const { return ended_; }
 
     QWidget* Panel1;
-    TBoardBox* PaintBox1;
+    PaintBox* PaintBox1;
     QWidget* Panel2;
     QListWidget* lbxPlayers;
     QWidget* Panel3;
@@ -119,6 +97,7 @@ private:
     void ClearAnalysis();
     void Panel7Resize();
     void PaintBox1MouseDown(int x, int y, Qt::MouseButton button);
+    void Panel1Resize();
     void lbxPlayersMouseDown(Qt::MouseButton button);
 
     // GBoardView
@@ -139,5 +118,6 @@ private:
     std::unique_ptr<Receiver> receiver_;
     platform::Handover handover_;
     TfrmOptions* options_ = nullptr;
+    TfrmBlank* blank_ = nullptr;
     bool ended_ = false;
 };

@@ -12,8 +12,6 @@ namespace {
 
 class TfrmOptionsTest : public ::testing::Test {
 protected:
-    TfrmOptionsTest() { TestApp(); }
-
     void SetValues(int mode, int engine, bool coords, platform::WinColor color)
     {
         form.rgrDisplayMode->SetItemIndex(mode);
@@ -29,6 +27,8 @@ protected:
         EXPECT_EQ(color, form.pnlBgColor->Color());
     }
 
+    // The application comes before every widget.
+    QApplication& app = TestApp();
     TfrmOptions form;
 };
 

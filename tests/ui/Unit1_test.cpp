@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <regex>
 
 #include "platform/Controls.h"
 #include "platform/Messages.h"
@@ -271,10 +270,11 @@ TEST_F(MainWindowTest, RecentPathsComeBackFirstAndWinOverTheBinding)
     first.fraMainDict->SetPath(QStringLiteral("new.dic"));
     first.fraMainDict->CommitMRU();
     Close();
-    dir.Write("lexoran.ini", [&] {
-        std::string text = SettingsText();
-        return std::regex_replace(text, std::regex("MainDict=new.dic"), "MainDict=binding.dic");
-    }());
+    std::string text = SettingsText();
+    const std::string binding = "MainDict=new.dic";
+    ASSERT_NE(text.find(binding), std::string::npos);
+    text.replace(text.find(binding), binding.size(), "MainDict=binding.dic");
+    dir.Write("lexoran.ini", text);
 
     TForm1& second = Open();
     EXPECT_EQ(second.fraMainDict->Path(), QStringLiteral("new.dic"));
@@ -502,6 +502,23 @@ TEST_F(MainWindowTest, AnalizaLoadsWhatIsMissingAndAnalysesTheGame)
     EXPECT_GT(Form2->lbxGame->count(), 0);
     EXPECT_TRUE(boxes.isEmpty());
     SavePicture(*Form2, "analysis_from_main_window");
+}
+
+TEST_F(MainWindowTest, AnalizaStopsAtTheFirstFileThatFailsToLoad)
+{
+    fs::remove(dir.File("tiles.bmp"));
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Log(), QStringList({"Wczytano reguły", "*** Nie można wczytać grafiki: Plik nie istnieje: tiles.bmp ***"}));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(Form2->isVisible());
+    // The rules stay loaded: the next "Analiza" starts from the tiles.
+    WriteTiles(dir.File("tiles.bmp"));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log().mid(2)), QStringList({"Wczytano grafikę", "Wczytano słownik", "Czas = N ms"}));
+    EXPECT_TRUE(Form2->isVisible());
 }
 
 TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)

@@ -29,8 +29,10 @@
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/WindowTest.h"
+#include "ui/Formblank.h"
 #include "ui/Formoptions.h"
 #include "ui/Gtileset.h"
+#include "ui/Paintbox.h"
 
 namespace {
 
@@ -199,6 +201,28 @@ TEST_F(AnalysisWindow, ShowEndAndTheDisplayModeFromTheOptions)
     EXPECT_EQ(3, form->lbxGame->currentRow());
     EXPECT_EQ("", Line(0));
     EXPECT_EQ(S(form->View().MoveLine(0)), Line(1));
+}
+
+TEST_F(AnalysisWindow, ARightPressOnABlankChoosesTheLetterItPlays)
+{
+    TfrmBlank blank;
+    form->SetBlankWindow(&blank);
+    form->show();
+    form->StartAnalysis();
+    WaitForEnd();
+    form->View().SelectMove(4);  // anna holds the blank in slot 4
+    const mn::coord<int> slot(-1, 4);
+    ASSERT_EQ(GTileSet::BlankTileIndex(), form->Painter().GetTiles().At(slot));
+    // A press on a letter tile opens nothing.
+    QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, CentreOf(form->Painter().TileRect({-1, 0})));
+    QTimer::singleShot(0, [&] {
+        PaintBox* letters = blank.findChild<PaintBox*>();
+        ASSERT_NE(nullptr, letters);
+        QTest::mouseClick(letters, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    });
+    QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, CentreOf(form->Painter().TileRect(slot)));
+    EXPECT_EQ(GTileSet::TileIndex(1, false), form->Painter().GetTiles().At(slot));
+    SavePng(*form, QStringLiteral("analysis-blank"));
 }
 
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)
