@@ -8,6 +8,8 @@
 #include "platform/Application.h"
 #include "platform/Guard.h"
 #include "ui/Formblank.h"
+#include "ui/Formgame.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/Unit1.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
         frmOptions = new TfrmOptions;
         frmBlank = new TfrmBlank;
         frmProgress = new TfrmProgress;
+        frmGameMode = new TfrmGameMode;
+        frmGame = new TfrmGame(frmOptions);
         Form2->SetOptions(frmOptions);
         // A right press on a blank on the board asks for its letter there.
         Form2->SetBlankWindow(frmBlank);
@@ -43,6 +47,8 @@ int main(int argc, char** argv)
         app.exec();
     });
     platform::Guarded([] {
+        Free(frmGame);
+        Free(frmGameMode);
         Free(frmProgress);
         Free(frmBlank);
         Free(frmOptions);

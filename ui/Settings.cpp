@@ -15,6 +15,7 @@
 #include "platform/Controls.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Unit1.h"
 
@@ -109,6 +110,8 @@ void TForm1::LoadSettings()
         Step(*this, QString(), [&] { desc.frame->LoadMRU(file, PathsSection, desc.key); });
     markParams_ = file.ReadString(QStringLiteral("Options"), QStringLiteral("MarkParams"),
                                   QString::fromUtf8(DefaultMarkParams));
+    if (frmGameMode != nullptr)
+        Step(*this, QStringLiteral("Nie można wczytać ustawień gry: "), [&] { frmGameMode->LoadSettings(file); });
     LoadSimSettings(file);
     Step(*this, QStringLiteral("Nieprawidłowy adres serwera: "), [&] {
         const QString pid = file.ReadString(QStringLiteral("Options"), QStringLiteral("PidMarker"),
@@ -150,6 +153,8 @@ void TForm1::SaveSettings()
     });
 
     file.WriteString(QStringLiteral("Options"), QStringLiteral("MarkParams"), markParams_);
+    if (frmGameMode != nullptr)
+        Step(*this, QString(), [&] { frmGameMode->SaveSettings(file); });
     SaveSimSettings(file);
 
     // A file that could not be read is not overwritten: what it holds stays.

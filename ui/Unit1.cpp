@@ -28,6 +28,8 @@
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "ui/Formblank.h"
+#include "ui/Formgame.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
 #include "ui/Mvclutils.h"
@@ -180,7 +182,8 @@ void TForm1::CreateControls()
     platform::Connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     // The games browser, the game, the anagram and the training windows are
     // not part of this program yet: their commands stay off.
-    for (QPushButton* later : {btnGames, btnGame, btnAnagrammer, btnTraining})
+    platform::Connect(btnGame, &QPushButton::clicked, this, [this] { btnGameClick(); });
+    for (QPushButton* later : {btnGames, btnAnagrammer, btnTraining})
         later->setEnabled(false);
     for (platform::GroupBox* box : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
         platform::Connect(box, &platform::GroupBox::clicked, this, [this, box] { GroupBox1Click(box); });
@@ -315,6 +318,9 @@ void TForm1::StopObjectUsers()
     // Detached from the objects, the analysis window stops and joins its worker.
     if (Form2 != nullptr)
         Form2->SetUserObjects(nullptr);
+    // The game's computer players search on threads of their own.
+    if (frmGame != nullptr)
+        frmGame->StopGame();
 }
 
 void TForm1::CheckFileExists(const std::string& path, const QString& shown)
@@ -484,6 +490,16 @@ void TForm1::btnStartClick()
         Form2->close();
         LogError(QStringLiteral("Nie można otworzyc gry: ") + text);
     }
+}
+
+void TForm1::btnGameClick()
+{
+    if (!EnsureFiles(true, false, true))
+        return;
+    if (frmGame == nullptr || frmGameMode == nullptr)
+        return;
+    frmGame->SetUserObjects(&objects_);
+    ShowCentered(frmGameMode);
 }
 
 void TForm1::btnOptionsClick()

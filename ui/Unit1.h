@@ -87,6 +87,8 @@ public:
     void btnStartClick();
     void btnOptionsClick();
     void btnExitClick();
+    // "Gra": loads what the game needs, then shows the game options window.
+    void btnGameClick();
     void GroupBox1Click(QWidget* box);
     void fraGamebtnBrowseClick(QPushButton* button);
     void fraGamecbxLoadClick();
