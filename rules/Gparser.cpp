@@ -622,7 +622,9 @@ mn::mstring GParser::FormatMove(const Move& move)
         }
         for (unsigned w = 1; w < move.words.size(); ++w)
             text += "/" + move.words[w];
-        text += " +" + Decimal(move.points);
+        // A record from outside may hold a negative score: "+-3" would read
+        // back as 0, so the sign is written as for the end-of-game points.
+        text += " " + SignedDecimal(move.points);
         break;
     }
     default:
