@@ -7,9 +7,12 @@
 
 #include "platform/Application.h"
 #include "platform/Guard.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formtraining.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -35,6 +38,12 @@ int main(int argc, char** argv)
         frmOptions = new TfrmOptions;
         frmBlank = new TfrmBlank;
         frmProgress = new TfrmProgress;
+        frmAnagrammer = new TfrmAnagrammer;
+        frmTraining = new TfrmTraining;
+        frmTrainingOpts = new TfrmTrainingOpts;
+        frmTraining->SetOptions(frmOptions);
+        frmTraining->SetBlankWindow(frmBlank);
+        frmTrainingOpts->SetTraining(frmTraining);
         Form2->SetOptions(frmOptions);
         // A right press on a blank on the board asks for its letter there.
         Form2->SetBlankWindow(frmBlank);
@@ -43,6 +52,9 @@ int main(int argc, char** argv)
         app.exec();
     });
     platform::Guarded([] {
+        Free(frmTrainingOpts);
+        Free(frmTraining);
+        Free(frmAnagrammer);
         Free(frmProgress);
         Free(frmBlank);
         Free(frmOptions);

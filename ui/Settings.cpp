@@ -15,7 +15,9 @@
 #include "platform/Controls.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formoptions.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Unit1.h"
 
 const char* const DefaultMarkParams = "1,1,4,0,0,255,0,255,0,255";
@@ -110,6 +112,11 @@ void TForm1::LoadSettings()
     markParams_ = file.ReadString(QStringLiteral("Options"), QStringLiteral("MarkParams"),
                                   QString::fromUtf8(DefaultMarkParams));
     LoadSimSettings(file);
+    // [Training] and [Anagrams]: the word games' own tables.
+    if (frmTrainingOpts != nullptr)
+        Step(*this, QString(), [&] { frmTrainingOpts->LoadOptions(file); });
+    if (frmAnagrammer != nullptr)
+        Step(*this, QString(), [&] { frmAnagrammer->LoadOptions(file); });
     Step(*this, QStringLiteral("Nieprawidłowy adres serwera: "), [&] {
         const QString pid = file.ReadString(QStringLiteral("Options"), QStringLiteral("PidMarker"),
                                             platform::FromCp1250(ServerURLs::DefaultPidMarker()));
@@ -151,6 +158,10 @@ void TForm1::SaveSettings()
 
     file.WriteString(QStringLiteral("Options"), QStringLiteral("MarkParams"), markParams_);
     SaveSimSettings(file);
+    if (frmTrainingOpts != nullptr)
+        Step(*this, QString(), [&] { frmTrainingOpts->SaveOptions(file); });
+    if (frmAnagrammer != nullptr)
+        Step(*this, QString(), [&] { frmAnagrammer->SaveOptions(file); });
 
     // A file that could not be read is not overwritten: what it holds stays.
     if (!readable)
