@@ -93,9 +93,13 @@ unsigned char AltLetter(int key)
     }
 }
 
+// A text of "\r\n"-ended lines as a memo shows it.
 QString Lines(const mn::mstring& text)
 {
-    return platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString shown = platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return shown;
 }
 
 } // namespace
@@ -151,6 +155,7 @@ TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
     Panel1->setAutoFillBackground(true);
     pbxRacks = new PaintBox(Panel1);
     pbxRacks->SetBitmap(&painter_.GetBitmap());
+    pbxRacks->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(stgWords, 1);
@@ -162,6 +167,7 @@ TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->resize(260, 140);
     Memo1->hide();
 
@@ -239,6 +245,7 @@ void TfrmTraining::Start(const TrainingOptions& options)
     pbxRacks->setFixedSize(area.x, area.y);
     setMinimumHeight(480);
     setMinimumWidth(area.x + 130);
+    layout()->activate();
 
     const platform::WinColor back = options_ != nullptr ? options_->pnlBgColor->Color() : platform::clWhite;
     painter_.SetBackColor(BoardColor(back));
@@ -454,7 +461,9 @@ void TfrmTraining::ToggleGridLines()
 
 bool TfrmTraining::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == stgWords->viewport()) {
+    if (watched == pbxRacks && event->type() == QEvent::MouseButtonPress) {
+        pressModifiers_ = static_cast<QMouseEvent*>(event)->modifiers();
+    } else if (watched == stgWords->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             const QModelIndex index = stgWords->indexAt(p);
@@ -727,7 +736,7 @@ void TfrmTraining::pbxRacksMouseDown(int x, int y, Qt::MouseButton button)
     }
     if (button != Qt::RightButton)
         return;
-    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    const bool shift = (pressModifiers_ & Qt::ShiftModifier) != 0;
     if (!shift && painter_.MouseDown(x, y, true)) {
         ShowRacks();
         return;

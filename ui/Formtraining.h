@@ -126,5 +126,7 @@ private:
     platform::KeyPreview* keys_ = nullptr;
     int lightCountdown_ = 0;
     bool buttonFlag_ = false;
+    // The keys held at the last press on the word row and rack.
+    Qt::KeyboardModifiers pressModifiers_;
     bool started_ = false;
 };

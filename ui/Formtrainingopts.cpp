@@ -19,6 +19,21 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
+namespace {
+
+// The threshold is read with "," or "." and kept with ",", as the settings
+// files have it.
+class ThresholdProperty : public TextProperty<QLineEdit> {
+public:
+    using TextProperty<QLineEdit>::TextProperty;
+    QString GetString() const override
+    {
+        return TextProperty<QLineEdit>::GetString().replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+};
+
+} // namespace
+
 TfrmTrainingOpts::TfrmTrainingOpts(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Opcje treningu"));
@@ -71,7 +86,7 @@ TfrmTrainingOpts::TfrmTrainingOpts(QWidget* parent) : QDialog(parent)
     add(new ValueProperty<platform::SpinEdit>(cseTileSize), "TileSize", "50");
     add(new ValueProperty<platform::SpinEdit>(cseHintCount), "HintCount", "10");
     add(new ValueProperty<platform::SpinEdit>(cseBlankCount), "BlankCount", "-1");
-    add(new TextProperty<QLineEdit>(txtProbValue), "ProbValue", "0,00008396");
+    add(new ThresholdProperty(txtProbValue), "ProbValue", "0,00008396");
     add(new TextProperty<QLineEdit>(txtProbWord), "ProbWord", "trening");
 
     platform::Connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
