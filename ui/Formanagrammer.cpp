@@ -28,9 +28,13 @@
 
 namespace {
 
+// A text of "\r\n"-ended lines as a memo shows it.
 QString Lines(const mn::mstring& text)
 {
-    return platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString shown = platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return shown;
 }
 
 void UpperCaseEdit(QLineEdit* edit)

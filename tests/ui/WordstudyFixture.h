@@ -16,6 +16,15 @@
 #include "foundation/ScratchDir.h"
 #include "rules/Rules.h"
 
+#include <QString>
+#include <ostream>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace wordstudytest {
 
 inline mn::mstring M(const std::string& s)
