@@ -1,0 +1,58 @@
+// The training game over the default Polish word list (slowa.txt, which
+// scripts/bench makes): drawing a training set at the training options'
+// defaults (7 to 8 letters, blanks by the tile set, the threshold of
+// "trening"), each draw timed on its own - target: median under 20 ms, 99th
+// percentile under 200 ms. The anagram window's search is in
+// anagramwindow_bench.cpp.
+// The model headers come before Qt's keyword macros.
+#include "WordStudyWorld.h"
+#include "ui/Wordstudy.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using wordstudybench::Percentile;
+using wordstudybench::Shared;
+using wordstudybench::World;
+
+constexpr double DrawMedianTargetMs = 20;
+constexpr double DrawP99TargetMs = 200;
+
+void BM_TrainingDraw(benchmark::State& state)
+{
+    World& w = Shared();
+    if (!w.problem.empty()) {
+        state.SkipWithError(w.problem.c_str());
+        return;
+    }
+    TrainingOptions options;  // 7 to 8 letters, 3, hints 10, blanks by the tile set
+    options.ProbValue = 0.00008396;
+    TrainingGame game;
+    game.SetObjects(w.objects.GetDict(), w.objects.GetRules());
+    game.Generator().SetSeed(20260101);
+    game.Start(options);
+    std::vector<double> ms;
+    size_t words = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        game.NextSet();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (int len = 0; len <= game.RackLength(); ++len)
+            words += game.Remaining(len).size();
+    }
+    const double median = Percentile(ms, 0.5), p99 = Percentile(ms, 0.99);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["words_per_set"] = double(words) / double(ms.size());
+    std::printf("Training set draw over %zu sets: median %.2f ms (target < %.0f ms), 99th percentile %.2f ms "
+                "(target < %.0f ms)\n",
+                ms.size(), median, DrawMedianTargetMs, p99, DrawP99TargetMs);
+}
+BENCHMARK(BM_TrainingDraw)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
