@@ -1,6 +1,7 @@
 // The training options window: its [Training] table, the corrections and
 // the threshold text read at Start, and the threshold taken from a word.
 // The model headers come before Qt's keyword macros.
+#include "ui/Unit2.h"
 #include "WordstudyFixture.h"
 #include "BoardFixture.h"
 #include "ui/Formtraining.h"
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <filesystem>
+
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,6 +24,9 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WindowTest.h"
+#include "ui/Formanagrammer.h"
+#include "ui/Formoptions.h"
+#include "ui/Unit1.h"
 
 namespace {
 
@@ -135,6 +143,73 @@ TEST_F(TrainingOptionsWindow, AWordSetsTheThresholdToItsDrawChance)
     EXPECT_EQ(QStringLiteral("0,00000000"), form.txtProbValue->text());
     EXPECT_EQ(QStringLiteral("1,23456790"), TfrmTrainingOpts::ThresholdText(1.234567891L));
     SavePng(form, QStringLiteral("training-options"));
+}
+
+} // namespace
+
+namespace {
+
+// The main window's "Trening" and "Anagramy" load what the word games need
+// from the program folder, open them, and keep their settings sections.
+TEST(WordGamesFromTheMainWindow, OpenTheWindowsAndKeepTheirSections)
+{
+    QApplication& app = TestApp();
+    (void)app;
+    World world(PolishRules(), {"kot", "koty", "trening", "treningi", "ring", "tren"});
+    std::filesystem::copy_file(uitest::BuiltTilesImage(), world.dir.File("tiles.bmp"));
+    const QString current = QDir::currentPath();
+    TForm1::SetProgramLocation(QString::fromStdString(world.dir.path().string()), QStringLiteral("lexoran"));
+    world.dir.Write("lexoran.ini", "[Training]\r\nMinLength=4\r\nMaxLength=4\r\nProbValue=0.001\r\n"
+                                   "[Anagrams]\r\nLetters=tren?\r\nUseAllLetters=0\r\nUpperCase=0\r\n");
+    std::vector<QString> boxes;
+    platform::ScopedResponder responder([&](const platform::MessageRequest& r) {
+        boxes.push_back(r.text);
+        return platform::Answer::Ok;
+    });
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    frmOptions = new TfrmOptions;
+    frmAnagrammer = new TfrmAnagrammer;
+    frmTraining = new TfrmTraining;
+    frmTrainingOpts = new TfrmTrainingOpts;
+    frmTraining->SetOptions(frmOptions);
+    frmTrainingOpts->SetTraining(frmTraining);
+    Form1->show();
+    EXPECT_EQ(4, frmTrainingOpts->cseMinLength->value());
+    EXPECT_EQ(QStringLiteral("tren?"), frmAnagrammer->txtLetters->text());
+
+    QTest::mouseClick(Form1->btnTraining, Qt::LeftButton);
+    ASSERT_TRUE(frmTrainingOpts->isVisible());
+    QTest::mouseClick(frmTrainingOpts->btnStart, Qt::LeftButton);
+    EXPECT_TRUE(frmTraining->isVisible());
+    EXPECT_EQ(4, frmTraining->Game().RackLength());
+    QTest::mouseClick(Form1->btnAnagrammer, Qt::LeftButton);
+    ASSERT_TRUE(frmAnagrammer->isVisible());
+    QTest::mouseClick(frmAnagrammer->btnStart, Qt::LeftButton);
+    EXPECT_TRUE(frmAnagrammer->txtWords->toPlainText().startsWith(QStringLiteral("Znalezionych słów: ")));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+
+    frmTrainingOpts->cseHintCount->setValue(7);
+    Form1->close();
+    const std::string ini = world.dir.Read("lexoran.ini");
+    EXPECT_NE(std::string::npos, ini.find("HintCount=7\r\n"));
+    EXPECT_NE(std::string::npos, ini.find("ProbValue=0,001\r\n"));
+    EXPECT_NE(std::string::npos, ini.find("[Anagrams]\r\nLetters=tren?\r\n"));
+
+    delete frmTrainingOpts;
+    frmTrainingOpts = nullptr;
+    delete frmTraining;
+    frmTraining = nullptr;
+    delete frmAnagrammer;
+    frmAnagrammer = nullptr;
+    delete frmOptions;
+    frmOptions = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    TForm1::SetProgramLocation(QString(), QString());
+    QDir::setCurrent(current);
 }
 
 } // namespace
