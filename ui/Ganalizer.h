@@ -117,7 +117,7 @@ public:
     // cells movable.
     void ConvertBoard(GStatus& picture) const;
 
-    // Frame i's candidates sorted by order, at most limit of them (all when
+    // Frame i's candidates sorted by order, at most limit of them (none when
     // limit <= 0); returns their number.
     int GetMoves(int i, int limit, const ExtMoveOrder& order, mn::array<const ExtMove*>& out) const;
     // The record move of a candidate played in frame i, with all its words.

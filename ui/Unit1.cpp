@@ -381,60 +381,51 @@ bool TForm1::LoadTiles()
     return ok;
 }
 
-namespace {
-
-// The three dictionary loaders: existence check, timed load, two log lines.
-template <class Load>
-bool LoadDictionaryFile(TForm1& form, TfraBrowse* frame, const QString& prefix, const QString& doneLine, Load load)
+bool TForm1::LoadDictionary(TfraBrowse* frame, const QString& prefix, const QString& doneLine,
+                            const std::function<void(const mn::mstring&)>& load)
 {
     frame->CommitMRU();
     const QString shown = frame->Path();
     std::int64_t ms = 0;
-    try {
-        const std::string path = TForm1::ResolvePath(shown);
-        if (!io::FileExists(path))
-            throw platform::Error(QStringLiteral("Plik nie istnieje: ") + shown);
+    const bool ok = RunLoader(prefix, [&] {
+        const std::string path = ResolvePath(shown);
+        CheckFileExists(path, shown);
+        // The load alone is timed, not the check.
         mn::Stopwatch watch;
-        load(path);
+        load(mn::mstring(path.c_str()));
         ms = watch.Elapsed();
-    } catch (...) {
-        form.LogError(prefix + platform::CurrentExceptionText());
-        return false;
+    });
+    if (ok) {
+        LogInfo(doneLine);
+        LogInfo(Ms(ms));
     }
-    form.LogInfo(doneLine);
-    form.LogInfo(Ms(ms));
-    return true;
+    return ok;
 }
-
-} // namespace
 
 bool TForm1::LoadDict()
 {
-    const bool ok = LoadDictionaryFile(*this, fraMainDict, QStringLiteral("Nie można wczytać słownika: "),
-                                       QStringLiteral("Wczytano słownik"),
-                                       [this](const std::string& path) { objects_.LoadDict(mn::mstring(path.c_str())); });
-    if (ok)
-        dictLoaded_ = true;
+    const bool ok = LoadDictionary(fraMainDict, QStringLiteral("Nie można wczytać słownika: "),
+                                   QStringLiteral("Wczytano słownik"),
+                                   [this](const mn::mstring& path) { objects_.LoadDict(path); });
+    dictLoaded_ = dictLoaded_ || ok;
     return ok;
 }
 
 bool TForm1::LoadMeanings()
 {
-    const bool ok = LoadDictionaryFile(*this, fraMeanDict, QStringLiteral("Nie można wczytać znaczeń: "),
-                                       QStringLiteral("Wczytano znaczenia"),
-                                       [this](const std::string& path) { objects_.LoadMeanings(mn::mstring(path.c_str())); });
-    if (ok)
-        meaningsLoaded_ = true;
+    const bool ok = LoadDictionary(fraMeanDict, QStringLiteral("Nie można wczytać znaczeń: "),
+                                   QStringLiteral("Wczytano znaczenia"),
+                                   [this](const mn::mstring& path) { objects_.LoadMeanings(path); });
+    meaningsLoaded_ = meaningsLoaded_ || ok;
     return ok;
 }
 
 bool TForm1::LoadSets()
 {
-    const bool ok = LoadDictionaryFile(*this, fraSetsDict, QStringLiteral("Nie można wczytać składów: "),
-                                       QStringLiteral("Wczytano składy"),
-                                       [this](const std::string& path) { objects_.LoadSets(mn::mstring(path.c_str())); });
-    if (ok)
-        setsLoaded_ = true;
+    const bool ok = LoadDictionary(fraSetsDict, QStringLiteral("Nie można wczytać składów: "),
+                                   QStringLiteral("Wczytano składy"),
+                                   [this](const mn::mstring& path) { objects_.LoadSets(path); });
+    setsLoaded_ = setsLoaded_ || ok;
     return ok;
 }
 

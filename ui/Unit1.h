@@ -159,6 +159,10 @@ private:
     // Builds one dictionary with the progress window up; false on failure.
     bool BuildDictionary(const QString& prefix, const QString& doneLine, const std::function<void()>& build);
     bool LoadRulesFile(bool commitMRU);
+    // The dictionary loaders' common steps: the check, the timed load, the
+    // two log lines.
+    bool LoadDictionary(TfraBrowse* frame, const QString& prefix, const QString& doneLine,
+                        const std::function<void(const mn::mstring&)>& load);
 
     OptionTable settingsTable_;
     std::vector<HintDesc> hints_;

@@ -504,6 +504,23 @@ TEST_F(MainWindowTest, AnalizaLoadsWhatIsMissingAndAnalysesTheGame)
     SavePicture(*Form2, "analysis_from_main_window");
 }
 
+TEST_F(MainWindowTest, AnalizaStopsAtTheFirstFileThatFailsToLoad)
+{
+    fs::remove(dir.File("tiles.bmp"));
+    TForm1& form = Open();
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Log(), QStringList({"Wczytano reguły", "*** Nie można wczytać grafiki: Plik nie istnieje: tiles.bmp ***"}));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(Form2->isVisible());
+    // The rules stay loaded: the next "Analiza" starts from the tiles.
+    WriteTiles(dir.File("tiles.bmp"));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Untimed(Log().mid(2)), QStringList({"Wczytano grafikę", "Wczytano słownik", "Czas = N ms"}));
+    EXPECT_TRUE(Form2->isVisible());
+}
+
 TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)
 {
     TForm1& form = Open();
@@ -523,10 +540,7 @@ TEST_F(MainWindowTest, AGameThatCannotBeOpenedOrAnalysedIsLogged)
     EXPECT_EQ(boxes.size(), 2);
 }
 
-// The tests with the analysis worker running, which the ThreadSanitizer run takes too.
-class MainWindowThreads : public MainWindowTest {};
-
-TEST_F(MainWindowThreads, ClosingDuringAnAnalysisStopsTheWorkerFirst)
+TEST_F(MainWindowTest, ClosingDuringAnAnalysisStopsTheWorkerFirst)
 {
     TForm1& form = Open();
     form.fraGame->cbxLoad->setChecked(false);
@@ -542,7 +556,7 @@ TEST_F(MainWindowThreads, ClosingDuringAnAnalysisStopsTheWorkerFirst)
     QCoreApplication::processEvents();
 }
 
-TEST_F(MainWindowThreads, ALoadDuringAnAnalysisStopsTheWorkerFirst)
+TEST_F(MainWindowTest, ALoadDuringAnAnalysisStopsTheWorkerFirst)
 {
     TForm1& form = Open();
     form.fraGame->cbxLoad->setChecked(false);
