@@ -270,6 +270,10 @@ private:
             if (n < 3)
                 NotEnoughTokens(line);
             if (move.rack == "?") {
+                // The exchanged tiles become the rack, which a record can
+                // write only up to its longest rack.
+                if (t[2].length() > kMaxRackText)
+                    throw badformat("Invalid exchange");
                 move.rack = t[2];
                 RequireLetters(move.rack, t[2], true);
             }

@@ -209,6 +209,7 @@ TEST(GParserWrite, UnusualRecordsReadBackAfterWriting)
     const std::string records[] = {
         "#1 anna : 1\n#2 jan : 0\n1. ab: h8- ab -3\n",
         "#1 anna : 1\n#2 jan : 0\n1. ab: h8- ab +-3\n",
+        "fmt=1\n#1 anna\n#2 jan\n?: E " + std::string(254, 'a') + "\n",
     };
     for (const std::string& text : records) {
         SCOPED_TRACE(text);
@@ -264,6 +265,7 @@ TEST(GParserRead, MalformedTextsFailWithTheirMessages)
         {players1 + "abc: X\n", "unrecognized move type: X"},
         {players + "abc: ab -> c\n", "Invalid exchange"},
         {players + "ab: abc -> ___\n", "Invalid exchange"},
+        {players1 + "?: E " + std::string(255, 'a') + "\n", "Invalid exchange"},
         {players + "abc: 8h+ abc +5\n", "invalid start point: 8h+"},
         {players + "abc: h8 abc +5\n", "invalid start point: h8"},
         {players + "abc: h+ abc +5\n", "invalid start point: h+"},
