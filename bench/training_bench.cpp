@@ -6,6 +6,7 @@
 // anagramwindow_bench.cpp.
 // The model headers come before Qt's keyword macros.
 #include "WordStudyWorld.h"
+#include "foundation/Mexception.h"
 #include "ui/Wordstudy.h"
 
 #include <benchmark/benchmark.h>
@@ -54,5 +55,41 @@ void BM_TrainingDraw(benchmark::State& state)
                 ms.size(), median, DrawMedianTargetMs, p99, DrawP99TargetMs);
 }
 BENCHMARK(BM_TrainingDraw)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// The longest racks the options allow, with three blanks: the words hidden
+// in them are found within the search's work limit (no target).
+void BM_TrainingDrawLongest(benchmark::State& state)
+{
+    World& w = Shared();
+    if (!w.problem.empty()) {
+        state.SkipWithError(w.problem.c_str());
+        return;
+    }
+    TrainingOptions options;
+    options.MinLength = 15;
+    options.MaxLength = 20;
+    options.BlankCount = 3;
+    TrainingGame game;
+    game.SetObjects(w.objects.GetDict(), w.objects.GetRules());
+    game.Generator().SetSeed(7);
+    game.Start(options);
+    size_t words = 0, sets = 0, refused = 0;
+    for (auto _ : state) {
+        try {
+            game.NextSet();
+        } catch (const mn::mexception& e) {
+            // A set whose search passes the work limit is refused with its message.
+            if (refused++ == 0)
+                std::printf("Longest racks: a set refused: %s\n", e.msg().c_str());
+            continue;
+        }
+        ++sets;
+        for (int len = 0; len <= game.RackLength(); ++len)
+            words += game.Remaining(len).size();
+    }
+    state.counters["words_per_set"] = sets > 0 ? double(words) / double(sets) : 0;
+    state.counters["refused"] = double(refused);
+}
+BENCHMARK(BM_TrainingDrawLongest)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

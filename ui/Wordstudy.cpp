@@ -232,25 +232,65 @@ void TrainingGame::DrawRack(mn::mstring& rack)
     }
 }
 
+namespace {
+
+// Every word that some of the rack's tiles lay, in one walk of the word
+// tree: a letter the rack holds is taken from the rack, any other from a
+// blank (a real tile first: the blank it keeps can stand for anything
+// later). Bounded by the anagram search's work limit.
+class RackWalk {
+public:
+    RackWalk(const sc::Dictionary& dict, const mn::mstring& rack, unsigned letters) : letters_(letters)
+    {
+        for (unsigned i = 0; i < rack.length(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(rack[i]);
+            if (c & 0x80)
+                ++blanks_;
+            else if (c >= 1 && c <= letters)
+                ++counts_[c];
+        }
+        Walk(sc::SearchStatus(dict));
+    }
+
+    std::vector<mn::mstring> words;
+
+private:
+    void Walk(const sc::SearchStatus& at)
+    {
+        for (unsigned c = 1; c <= letters_; ++c) {
+            const bool own = counts_[c] > 0;
+            if (!own && blanks_ == 0)
+                continue;
+            if (++steps_ > sc::AnagramWorkBudget)
+                throw mn::mexception(sc::AnagramTooMuchWork, Place);
+            sc::SearchStatus next;
+            const unsigned result = sc::StepFrom(c, at, next);
+            if (result == 0)
+                continue;
+            (own ? counts_[c] : blanks_)--;
+            word_ += static_cast<char>(c);
+            if (result & sc::StepWord)
+                words.push_back(word_);
+            if (result & sc::StepPrefix)
+                Walk(next);
+            word_.resize(word_.length() - 1);
+            (own ? counts_[c] : blanks_)++;
+        }
+    }
+
+    unsigned letters_;
+    unsigned counts_[256] = {};
+    unsigned blanks_ = 0;
+    uint64_t steps_ = 0;
+    mn::mstring word_;
+};
+
+} // namespace
+
 TrainingGame::SetWords TrainingGame::FindWords(const mn::mstring& rack)
 {
-    const sc::Language& lang = rules_->Language;
-    mn::mstring letters;
-    for (unsigned i = 0; i < rack.length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(rack[i]);
-        letters += (c & 0x80) ? '_' : static_cast<char>(lang.ToChar(c));
-    }
-    sc::AnagramOptions opts;
-    opts.UseAllLetters = 0;
-    opts.UseWholePattern = 1;
-    opts.CountOnly = 0;
-    opts.MarkFixedLetters = 0;
-    opts.MarkBlanks = 0;
-    opts.UpperCase = 0;
-    opts.UniqueWords = 1;
-    opts.KeepCodes = 1;
-    sc::AnagramList words;
-    sc::FindAnagrams(&lang, dict_, letters, mn::mstring("*"), opts, words);
+    const RackWalk walk(*dict_, rack, rules_->Language.Size());
+    const std::vector<mn::mstring>& words = walk.words;
 
     SetWords set;
     set.remaining.assign(rack.length() + 1, {});

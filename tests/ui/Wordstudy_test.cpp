@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WordstudyFixture.h"
+#include "dictionary/Anagrammer.h"
 #include "dictionary/Mdict.h"
 #include "foundation/Mexception.h"
 #include "ui/Wordstudy.h"
@@ -185,6 +186,25 @@ TEST_F(TrainingGameTest, SeededSetsHideExactlyTheWordsTheRackCanLay)
                     EXPECT_EQ(std::string(size_t(len), '-'), S(fresh.Cells(len)[i]));
             }
             EXPECT_EQ(expected, hidden) << "seed " << seed << " blanks " << blanks;
+            // The anagram search gives the same words for the rack's letters.
+            mn::mstring letters;
+            for (unsigned i = 0; i < rack.length(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(rack[i]);
+                letters += c & 0x80 ? '_' : static_cast<char>(world.rules.Language.ToChar(c));
+            }
+            sc::AnagramOptions options;
+            options.UseAllLetters = 0;
+            options.UniqueWords = 1;
+            options.MarkBlanks = 0;
+            options.MarkFixedLetters = 0;
+            options.UpperCase = 0;
+            options.KeepCodes = 1;
+            sc::AnagramList found;
+            sc::FindAnagrams(&world.rules.Language, &world.dict, letters, "*", options, found);
+            std::set<std::string> searched;
+            for (const mn::mstring& w : found)
+                searched.insert(S(w));
+            EXPECT_EQ(searched, hidden) << "seed " << seed << " blanks " << blanks;
             // The rack holds a word of its full length.
             EXPECT_FALSE(fresh.Remaining(fresh.RackLength()).empty());
         }
