@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -104,11 +105,89 @@ QString Lines(const mn::mstring& text)
 
 } // namespace
 
+class WordGrid::Model : public QAbstractTableModel {
+public:
+    Model(const TrainingGame& game, QObject* parent) : QAbstractTableModel(parent), game_(game) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return Text(index.row(), index.column());
+    }
+
+    QString Text(int row, int col) const
+    {
+        if (row < 0 || col < 0 || row >= rows_ || col >= cols_)
+            return QString();
+        const int len = col + minLen_;
+        if (row == 0)
+            return QStringLiteral("%1-literowe").arg(len);
+        const int found = int(game_.Found(len).size());
+        if (row == 1)
+            return QStringLiteral("%1 z %2").arg(found).arg(found + int(game_.Remaining(len).size()));
+        const std::vector<mn::mstring>& cells = game_.Cells(len);
+        const size_t i = size_t(row - FixedRows);
+        return i < cells.size() ? platform::FromCp1250(cells[i]) : QString();
+    }
+
+    void Reset()
+    {
+        beginResetModel();
+        minLen_ = game_.Options().MinLengthG;
+        const int rackLen = game_.RackLength();
+        cols_ = std::max(rackLen - minLen_ + 1, 0);
+        size_t rows = 0;
+        for (int len = minLen_; len <= rackLen; ++len)
+            rows = std::max(rows, game_.Order(len).size());
+        rows_ = int(rows) + FixedRows;
+        endResetModel();
+    }
+
+private:
+    const TrainingGame& game_;
+    int minLen_ = 0;
+    int rows_ = 0;
+    int cols_ = 0;
+};
+
+WordGrid::WordGrid(const TrainingGame& game, QWidget* parent) : QTableView(parent), model_(new Model(game, this))
+{
+    setModel(model_);
+}
+
+void WordGrid::Refresh()
+{
+    model_->Reset();
+}
+
+int WordGrid::rowCount() const
+{
+    return model_->rowCount();
+}
+
+int WordGrid::columnCount() const
+{
+    return model_->columnCount();
+}
+
+QString WordGrid::Text(int row, int col) const
+{
+    return model_->Text(row, col);
+}
+
+void WordGrid::setCurrentCell(int row, int col)
+{
+    setCurrentIndex(model_->index(row, col));
+}
+
 TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Trening"));
 
-    stgWords = new QTableWidget(this);
+    stgWords = new WordGrid(game_, this);
     stgWords->horizontalHeader()->hide();
     stgWords->verticalHeader()->hide();
     stgWords->horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
@@ -192,10 +271,11 @@ TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
         if (painter_.CancelDrag())
             ShowRacks();
     });
-    platform::Connect(stgWords, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
-        if (Memo1->isVisible())
-            ShowMeaning(row, col);
-    });
+    platform::Connect(stgWords->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                      [this](const QModelIndex& current, const QModelIndex&) {
+                          if (Memo1->isVisible() && current.isValid())
+                              ShowMeaning(current.row(), current.column());
+                      });
     keys_ = new platform::KeyPreview(this, [this](QKeyEvent& e) { return FormKeyDown(e); });
     resize(640, 480);
 }
@@ -324,33 +404,8 @@ void TfrmTraining::ShowLabels()
 
 void TfrmTraining::FillGrid()
 {
+    stgWords->Refresh();
     const int minLen = game_.Options().MinLengthG;
-    const int rackLen = game_.RackLength();
-    const int cols = std::max(rackLen - minLen + 1, 0);
-    size_t rows = 0;
-    for (int len = minLen; len <= rackLen; ++len)
-        rows = std::max(rows, game_.Order(len).size());
-    stgWords->clearContents();
-    stgWords->setColumnCount(cols);
-    stgWords->setRowCount(int(rows) + FixedRows);
-    auto set = [this](int row, int col, const QString& text) {
-        auto* item = stgWords->item(row, col);
-        if (item == nullptr) {
-            item = new QTableWidgetItem;
-            stgWords->setItem(row, col, item);
-        }
-        item->setText(text);
-    };
-    for (int len = minLen; len <= rackLen; ++len) {
-        const int col = len - minLen;
-        const int found = int(game_.Found(len).size());
-        const int all = found + int(game_.Remaining(len).size());
-        set(0, col, QStringLiteral("%1-literowe").arg(len));
-        set(1, col, QStringLiteral("%1 z %2").arg(found).arg(all));
-        const std::vector<mn::mstring>& cells = game_.Cells(len);
-        for (size_t i = 0; i < cells.size(); ++i)
-            set(int(i) + FixedRows, col, platform::FromCp1250(cells[i]));
-    }
     if (game_.LastLength() >= minLen && game_.LastIndex() >= 0)
         stgWords->setCurrentCell(game_.LastIndex() + FixedRows, game_.LastLength() - minLen);
     else
@@ -434,8 +489,7 @@ void TfrmTraining::ShowMeaning(int row, int col)
     stgWords->setCurrentCell(row, col);
 
     Memo1->clear();
-    const QTableWidgetItem* item = stgWords->item(row, col);
-    const QString text = item != nullptr ? item->text() : QString();
+    const QString text = stgWords->Text(row, col);
     if (!text.isEmpty() && !text.at(0).isDigit() && !text.contains(QLatin1Char('-'))) {
         const sc::Language& lang = objects_->GetRules()->Language;
         mn::mstring word = platform::ToCp1250(text);

@@ -19,6 +19,7 @@
 #include "ui/Gtileset.h"
 
 #include <QPoint>
+#include <QTableView>
 #include <QWidget>
 
 class PaintBox;
@@ -26,7 +27,6 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QTimer;
 class TfrmBlank;
 class TfrmOptions;
@@ -36,6 +36,27 @@ namespace platform {
 class Light;
 class KeyPreview;
 }
+
+// The word grid: a column per word length from the shortest that counts, a
+// header row of lengths, a row of counts, then a row per hidden word. It
+// shows the game's cells as they are; only the rows on screen are drawn,
+// however many words a rack hides.
+class WordGrid : public QTableView {
+public:
+    WordGrid(const TrainingGame& game, QWidget* parent);
+    // The game's set or cells changed.
+    void Refresh();
+    int rowCount() const;
+    int columnCount() const;
+    QString Text(int row, int col) const;
+    void setCurrentCell(int row, int col);
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+
+private:
+    class Model;
+    Model* model_;
+};
 
 class TfrmTraining : public QWidget {
     Q_OBJECT
@@ -67,7 +88,7 @@ public:
     bool MeaningShown() const;
 
     // Controls.
-    QTableWidget* stgWords;
+    WordGrid* stgWords;
     platform::Light* shpGreen;
     platform::Light* shpYellow;
     platform::Light* shpRed;

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -113,8 +112,7 @@ protected:
     }
     std::string Cell(int row, int col) const
     {
-        const QTableWidgetItem* item = form->stgWords->item(row, col);
-        return item != nullptr ? item->text().toStdString() : std::string();
+        return form->stgWords->Text(row, col).toStdString();
     }
     QString Lights() const
     {
@@ -231,7 +229,7 @@ TEST_F(TrainingWindow, EnterJudgesTheWordAndLaysTheLastOneAgain)
     // z 1, a 1, ż 5, ó 5, ł 3, c 2, i 1, ć 5 + 50.
     EXPECT_EQ(std::to_string(5 + 23 + 50), form->lblPoints->text().toStdString());
     EXPECT_EQ("zażółcić", Cell(2, 6));
-    EXPECT_EQ("zażółcić", form->stgWords->currentItem()->text().toStdString());
+    EXPECT_EQ("zażółcić", form->stgWords->currentIndex().data().toString().toStdString());
     SavePng(*form, QStringLiteral("training-found"));
     // Two timer ticks dim the lights.
     QMetaObject::invokeMethod(form->Timer1, "timeout");
