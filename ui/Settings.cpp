@@ -15,8 +15,10 @@
 #include "platform/Controls.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Unit1.h"
 
 const char* const DefaultMarkParams = "1,1,4,0,0,255,0,255,0,255";
@@ -113,6 +115,11 @@ void TForm1::LoadSettings()
     if (frmGameMode != nullptr)
         Step(*this, QStringLiteral("Nie można wczytać ustawień gry: "), [&] { frmGameMode->LoadSettings(file); });
     LoadSimSettings(file);
+    // [Training] and [Anagrams]: the word games' own tables.
+    if (frmTrainingOpts != nullptr)
+        Step(*this, QString(), [&] { frmTrainingOpts->LoadOptions(file); });
+    if (frmAnagrammer != nullptr)
+        Step(*this, QString(), [&] { frmAnagrammer->LoadOptions(file); });
     Step(*this, QStringLiteral("Nieprawidłowy adres serwera: "), [&] {
         const QString pid = file.ReadString(QStringLiteral("Options"), QStringLiteral("PidMarker"),
                                             platform::FromCp1250(ServerURLs::DefaultPidMarker()));
@@ -156,6 +163,10 @@ void TForm1::SaveSettings()
     if (frmGameMode != nullptr)
         Step(*this, QString(), [&] { frmGameMode->SaveSettings(file); });
     SaveSimSettings(file);
+    if (frmTrainingOpts != nullptr)
+        Step(*this, QString(), [&] { frmTrainingOpts->SaveOptions(file); });
+    if (frmAnagrammer != nullptr)
+        Step(*this, QString(), [&] { frmAnagrammer->SaveOptions(file); });
 
     // A file that could not be read is not overwritten: what it holds stays.
     if (!readable)

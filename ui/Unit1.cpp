@@ -27,11 +27,14 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
 #include "ui/Formgame.h"
 #include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formtraining.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Mvclutils.h"
 
 TForm1* Form1 = nullptr;
@@ -39,6 +42,9 @@ TForm2* Form2 = nullptr;
 TfrmOptions* frmOptions = nullptr;
 TfrmBlank* frmBlank = nullptr;
 TfrmProgress* frmProgress = nullptr;
+TfrmAnagrammer* frmAnagrammer = nullptr;
+TfrmTraining* frmTraining = nullptr;
+TfrmTrainingOpts* frmTrainingOpts = nullptr;
 
 namespace {
 
@@ -180,10 +186,11 @@ void TForm1::CreateControls()
     platform::Connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     platform::Connect(btnOptions, &QPushButton::clicked, this, [this] { btnOptionsClick(); });
     platform::Connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
-    // The games browser, the game, the anagram and the training windows are
-    // not part of this program yet: their commands stay off.
     platform::Connect(btnGame, &QPushButton::clicked, this, [this] { btnGameClick(); });
-    for (QPushButton* later : {btnGames, btnAnagrammer, btnTraining})
+    platform::Connect(btnTraining, &QPushButton::clicked, this, [this] { btnTrainingClick(); });
+    platform::Connect(btnAnagrammer, &QPushButton::clicked, this, [this] { btnAnagrammerClick(); });
+    // The games browser is not part of this program yet: its command stays off.
+    for (QPushButton* later : {btnGames})
         later->setEnabled(false);
     for (platform::GroupBox* box : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
         platform::Connect(box, &platform::GroupBox::clicked, this, [this, box] { GroupBox1Click(box); });
@@ -500,6 +507,23 @@ void TForm1::btnGameClick()
         return;
     frmGame->SetUserObjects(&objects_);
     ShowCentered(frmGameMode);
+}
+
+void TForm1::btnTrainingClick()
+{
+    if (frmTraining == nullptr || frmTrainingOpts == nullptr || !EnsureFiles(true, true, false))
+        return;
+    frmTraining->SetUserObjects(&objects_);
+    frmTrainingOpts->SetUserObjects(&objects_);
+    ShowCentered(frmTrainingOpts);
+}
+
+void TForm1::btnAnagrammerClick()
+{
+    if (frmAnagrammer == nullptr || !EnsureFiles(false, true, false))
+        return;
+    frmAnagrammer->SetUserObjects(&objects_);
+    ShowCentered(frmAnagrammer);
 }
 
 void TForm1::btnOptionsClick()

@@ -23,6 +23,9 @@ class TForm2;
 class TfrmBlank;
 class TfrmOptions;
 class TfrmProgress;
+class TfrmAnagrammer;
+class TfrmTraining;
+class TfrmTrainingOpts;
 
 namespace platform {
 class GroupBox;
@@ -86,6 +89,9 @@ public:
     void btnCreateClick();
     void btnStartClick();
     void btnOptionsClick();
+    // The word games: load what they need, then show the window.
+    void btnTrainingClick();
+    void btnAnagrammerClick();
     void btnExitClick();
     // "Gra": loads what the game needs, then shows the game options window.
     void btnGameClick();
@@ -190,3 +196,6 @@ extern TForm2* Form2;
 extern TfrmOptions* frmOptions;
 extern TfrmBlank* frmBlank;
 extern TfrmProgress* frmProgress;
+extern TfrmAnagrammer* frmAnagrammer;
+extern TfrmTraining* frmTraining;
+extern TfrmTrainingOpts* frmTrainingOpts;
