@@ -7,14 +7,19 @@
 
 #include "platform/Application.h"
 #include "platform/Guard.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
 #include "ui/Formfilter.h"
 #include "ui/Formgames.h"
 #include "ui/Formreport.h"
 #include "ui/Formstatcols.h"
 #include "ui/Formstats.h"
+#include "ui/Formgame.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formtraining.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -45,6 +50,14 @@ int main(int argc, char** argv)
         frmReport = new TfrmReport;
         frmStatCols = new TfrmStatCols;
         frmStats = new TfrmStats(frmStatCols);
+        frmGameMode = new TfrmGameMode;
+        frmGame = new TfrmGame(frmOptions);
+        frmAnagrammer = new TfrmAnagrammer;
+        frmTraining = new TfrmTraining;
+        frmTrainingOpts = new TfrmTrainingOpts;
+        frmTraining->SetOptions(frmOptions);
+        frmTraining->SetBlankWindow(frmBlank);
+        frmTrainingOpts->SetTraining(frmTraining);
         Form2->SetOptions(frmOptions);
         // A right press on a blank on the board asks for its letter there.
         Form2->SetBlankWindow(frmBlank);
@@ -53,6 +66,11 @@ int main(int argc, char** argv)
         app.exec();
     });
     platform::Guarded([] {
+        Free(frmTrainingOpts);
+        Free(frmTraining);
+        Free(frmAnagrammer);
+        Free(frmGame);
+        Free(frmGameMode);
         Free(frmStats);
         Free(frmStatCols);
         Free(frmReport);

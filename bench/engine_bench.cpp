@@ -166,6 +166,26 @@ bool Skip(benchmark::State& state, const Corpus& corpus)
     return true;
 }
 
+// The timed loops, one function per blank count (and list length), so that an
+// instruction count can take each apart from the rest of the run:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Timed*'
+// then the inclusive count of each function (callgrind_annotate --inclusive=yes).
+template <int Blanks, unsigned Count>
+[[gnu::noinline]] int64_t TimedFindMoves(const Corpus& corpus, wg::MoveLst& moves, mn::mrepv& store)
+{
+    int64_t found = 0;
+    for (const wg::Status& pos : corpus.byBlanks[Blanks])
+        found += wg::Engine::FindMoves(corpus.dict, corpus.rules, pos, moves, store, Count);
+    return found;
+}
+
+template <int Blanks>
+[[gnu::noinline]] void TimedFindBestMove(const Corpus& corpus)
+{
+    for (const wg::Status& pos : corpus.byBlanks[Blanks])
+        benchmark::DoNotOptimize(wg::Engine::FindBestMove(corpus.dict, corpus.rules, pos));
+}
+
 // FindMoves over every position with the given blank count; count 0 keeps
 // every move, sorted.
 void BM_FindMoves(benchmark::State& state)
@@ -175,12 +195,19 @@ void BM_FindMoves(benchmark::State& state)
         return;
     const std::vector<wg::Status>& positions = corpus.byBlanks[state.range(0)];
     const unsigned count = unsigned(state.range(1));
+    using Loop = int64_t (*)(const Corpus&, wg::MoveLst&, mn::mrepv&);
+    constexpr Loop kAll[3] = {TimedFindMoves<0, 0>, TimedFindMoves<1, 0>, TimedFindMoves<2, 0>};
+    constexpr Loop kHead[3] = {TimedFindMoves<0, 1000>, TimedFindMoves<1, 1000>, TimedFindMoves<2, 1000>};
+    if (count != 0 && count != 1000) {
+        state.SkipWithError("count 0 or 1000 only");
+        return;
+    }
+    const Loop loop = (count == 0 ? kAll : kHead)[state.range(0)];
     wg::MoveLst moves;
     mn::mrepv store;
     int64_t found = 0;
     for (auto _ : state)
-        for (const wg::Status& pos : positions)
-            found += wg::Engine::FindMoves(corpus.dict, corpus.rules, pos, moves, store, count);
+        found += loop(corpus, moves, store);
     const double n = double(positions.size()) * double(state.iterations());
     state.counters["positions"] = double(positions.size());
     state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
@@ -199,8 +226,28 @@ BENCHMARK(BM_FindMoves)
     ->Args({2, 0})->Args({2, 1000})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// FindBestMove over the naturally drawn racks.
+// FindBestMove over every position with the given blank count.
 void BM_FindBestMove(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus();
+    if (Skip(state, corpus))
+        return;
+    const std::vector<wg::Status>& positions = corpus.byBlanks[state.range(0)];
+    constexpr void (*kLoop[3])(const Corpus&) = {TimedFindBestMove<0>, TimedFindBestMove<1>, TimedFindBestMove<2>};
+    for (auto _ : state)
+        kLoop[state.range(0)](corpus);
+    const double n = double(positions.size()) * double(state.iterations());
+    state.counters["positions"] = double(positions.size());
+    state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The mean time per position the best-move search must stay under.
+    constexpr double kTargetMs[3] = {0.08, 0.45, 1.5};
+    state.counters["target_ms/pos"] = kTargetMs[state.range(0)];
+}
+BENCHMARK(BM_FindBestMove)->ArgName("blanks")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// FindBestMove over the naturally drawn racks.
+void BM_FindBestMoveNatural(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus();
     if (Skip(state, corpus))
@@ -215,6 +262,6 @@ void BM_FindBestMove(benchmark::State& state)
     state.counters["calls/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
     state.counters["target_calls/s"] = 4000;  // at least
 }
-BENCHMARK(BM_FindBestMove)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FindBestMoveNatural)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

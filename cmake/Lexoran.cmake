@@ -14,8 +14,6 @@ function(lexoran_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
   set(target lexoran_${name})
   if(sources)
-    # The headers are listed too, so that moc sees a new Q_OBJECT header
-    # without a clean build.
     file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.h)
     add_library(${target} STATIC ${sources} ${headers})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -37,7 +35,9 @@ function(lexoran_subsystem name)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     target_link_libraries(${target} ${scope} Qt6::Widgets)
     if(sources)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      # The headers are inputs of the moc step too: a header that is new to
+      # the build is then moc'ed without a clean build.
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_TARGET_DEPENDS "${headers}")
     endif()
   endif()
 endfunction()

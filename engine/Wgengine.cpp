@@ -371,6 +371,9 @@ void Engine::PrepareRack()
     }
     std::sort(rack_.begin(), rack_.end());
     blankCount_ = int(std::count(rack_.begin(), rack_.end(), 0));
+    for (int slot = 0; slot < TileCount(); ++slot)
+        rackValues_[slot] = rules_->Tiles[rack_[slot]].value;
+    std::sort(rackValues_, rackValues_ + TileCount(), [](int a, int b) { return a > b; });
 
     std::memset(letterTotal_, 0, sizeof letterTotal_);
     distinct_.clear();
@@ -379,6 +382,9 @@ void Engine::PrepareRack()
     for (int l = 1; l <= letterCount_; ++l)
         if (letterTotal_[l])
             distinct_.push_back((unsigned char)l);
+    byValue_ = distinct_;
+    std::stable_sort(byValue_.begin(), byValue_.end(),
+                     [&](unsigned char a, unsigned char b) { return rules_->Tiles[a].value > rules_->Tiles[b].value; });
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
     lettersLeft_.Clear();
@@ -629,97 +635,102 @@ void Engine::ComputeSquareScores()
 
 // ---------------------------------------------------------------- rack trie
 
-void Engine::AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int depth)
+namespace {
+
+// Makes room for n records; the vector is kept at its largest size, so that
+// later searches write into memory already there.
+template <class T>
+[[gnu::noinline]] void Grow(std::vector<T>& v, size_t n)
 {
-    nodes_.push_back(SearchNode{row, 0, 0, (unsigned char)code, (unsigned char)(flags & sc::StepWord)});
-    trieDepth_.push_back((unsigned char)depth);
-    trieOwn_.push_back(0);  // set if the node is built further
+    v.resize(std::max(n, 2 * v.size()));
 }
+
+template <class T>
+T* Room(std::vector<T>& v, size_t n)
+{
+    if (v.size() < n)
+        Grow(v, n);
+    return v.data();
+}
+
+}  // namespace
 
 void Engine::BuildRackTree()
 {
-    nodes_.clear();
-    trieDepth_.clear();
-    trieOwn_.clear();
-    nodes_.push_back(SearchNode{dict_->Root(), 0, 0, 0, 0});
-    trieDepth_.push_back(0);
-    trieOwn_.push_back(0);
+    nodeCount_ = 1;
+    reachCount_ = uint32_t(TileCount()) + 1;
+    Room(nodes_, 1)[0] = SearchNode{dict_->Root(), 0, 0, 0, 0};
+    Room(trieInfo_, 1)[0] = TrieInfo{0, 0};
+    uint64_t* r = Room(reach_, reachCount_);
+    std::fill(r, r + reachCount_, 0);
+    r[0] = ~uint64_t(0);
     if (TileCount() != 0)
         BuildTrieNode(0, 0);
-    ComputeTrieReach();
 }
 
 // The children of one node are every tile still free that continues the path
 // in the word tree: the first free blank as each letter, then each distinct
-// letter once. They are appended together, so a node's children are contiguous.
+// letter once. They are made together, so a node's children are contiguous.
+// A node's reach and ends are filled once its children's are: a child that is
+// not built further (the last tile of the rack) may be followed by any letter.
 void Engine::BuildTrieNode(uint32_t node, int depth)
 {
     const sc::NodeSeg* row = nodes_[node].row;
     const LetterSet next = LetterSet::OfRow(row, letterCount_);
-    trieOwn_[node] = next.Low();
-    const uint32_t first = uint32_t(nodes_.size());
-    const auto add = [&](unsigned letter, unsigned code) {
-        const sc::NodeSeg slot = row[letter - 1];
-        const sc::NodeSeg* child = sc::ChildRow(row, slot);
-        AddTrieChild(code, int((slot & 1u) | (child != nullptr ? sc::StepPrefix : 0u)), child, depth + 1);
-    };
+    // The children's codes, blanks first, each ascending.
+    unsigned char codes[256];
+    uint32_t count = 0;
     if (blanksLeft_ > 0)
-        next.ForEach([&](unsigned l) {
-            if (int(l) <= maxLetter_)
-                add(l, l | 0x80);
-        });
-    (lettersLeft_ & next).ForEach([&](unsigned l) { add(l, l); });
-    const uint32_t count = uint32_t(nodes_.size()) - first;
+        next.ForEach([&](unsigned l) { codes[count++] = (unsigned char)(l | 0x80); });
+    (lettersLeft_ & next).ForEach([&](unsigned l) { codes[count++] = (unsigned char)l; });
+    const uint32_t first = nodeCount_;
+    // Each child's reach holds the distances 1 .. TileCount - depth.
+    const uint32_t childFar = uint32_t(TileCount() - depth);
+    const uint32_t reachAt = reachCount_;
+    nodeCount_ += count;
+    reachCount_ += count * childFar;
+    SearchNode* children = Room(nodes_, nodeCount_) + first;
+    TrieInfo* info = Room(trieInfo_, nodeCount_) + first;
+    uint64_t* reach = Room(reach_, reachCount_) + reachAt;
+    std::fill(reach, reach + count * childFar, 0);
+    for (uint32_t k = 0; k < count; ++k) {
+        const sc::NodeSeg slot = row[(codes[k] & 0x7F) - 1];
+        const sc::NodeSeg* child = sc::ChildRow(row, slot);
+        children[k] = SearchNode{child, 0, 0, codes[k], (unsigned char)(slot & 1u)};
+        info[k] = TrieInfo{reachAt + k * childFar, slot & 1u};
+        if (child != nullptr)
+            reach[k * childFar] = ~uint64_t(0);
+    }
     nodes_[node].firstChild = first;
     nodes_[node].childCount = (unsigned char)count;
-    if (depth + 1 >= TileCount())
-        return;
-    // Every child's row is read below: ask for them all before the first.
-    for (uint32_t i = first; i < first + count; ++i)
-        if (nodes_[i].row != nullptr) {
-            __builtin_prefetch(nodes_[i].row);
-            __builtin_prefetch(nodes_[i].row + 16);
+    if (depth + 1 < TileCount()) {
+        // Every child's row is read below: ask for them all before the first.
+        for (uint32_t k = 0; k < count; ++k)
+            if (children[k].row != nullptr) {
+                __builtin_prefetch(children[k].row);
+                __builtin_prefetch(children[k].row + 16);
+            }
+        for (uint32_t c = first; c < first + count; ++c) {
+            if (nodes_[c].row == nullptr)
+                continue;
+            const unsigned code = nodes_[c].code;
+            TakeTile(code);
+            BuildTrieNode(c, depth + 1);
+            PutTile(code);
         }
-    for (uint32_t i = first; i < first + count; ++i) {
-        if (nodes_[i].row == nullptr)
-            continue;
-        const unsigned code = nodes_[i].code;
-        TakeTile(code);
-        BuildTrieNode(i, depth + 1);
-        PutTile(code);
     }
-}
-
-// Fills reach and ends from the leaves up: a node's children come after it.
-// A node with a row that was not built further (the last tile of the rack)
-// may be followed by any letter.
-void Engine::ComputeTrieReach()
-{
-    const uint32_t count = uint32_t(nodes_.size());
-    reachFirst_.resize(size_t(count) + 1);
-    uint32_t total = 0;
-    for (uint32_t n = 0; n < count; ++n) {
-        reachFirst_[n] = total;
-        total += uint32_t(TileCount() - trieDepth_[n] + 1);
+    // The records may have moved while the children were built.
+    uint64_t* r = &reach_[trieInfo_[node].reachAt];
+    r[0] = next.Low() != 0 && letterCount_ < 64 ? next.Low() : ~uint64_t(0);
+    uint32_t ends = nodes_[node].wordEnd;
+    for (uint32_t k = 0; k < count; ++k) {
+        const TrieInfo& c = trieInfo_[first + k];
+        ends |= c.ends << 1;
+        const uint64_t* below = &reach_[c.reachAt];
+        for (uint32_t t = 1; t <= childFar; ++t)
+            r[t] |= below[t - 1];
     }
-    reachFirst_[count] = total;
-    const std::vector<uint64_t>& own = trieOwn_;
-    reach_.assign(total, 0);
-    ends_.assign(count, 0);
-    for (uint32_t n = count; n-- > 0;) {
-        const SearchNode& node = nodes_[n];
-        uint64_t* r = &reach_[reachFirst_[n]];
-        r[0] = node.row == nullptr ? 0 : own[n] != 0 && letterCount_ < 64 ? own[n] : ~uint64_t(0);
-        uint32_t ends = node.wordEnd;
-        const int far = int(reachFirst_[n + 1] - reachFirst_[n]);
-        for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
-            ends |= ends_[c] << 1;
-            const uint64_t* below = &reach_[reachFirst_[c]];
-            for (int t = 1; t < far; ++t)
-                r[t] |= below[t - 1];
-        }
-        ends_[n] = ends;
-    }
+    trieInfo_[node].ends = ends;
 }
 
 }  // namespace wg

@@ -69,6 +69,17 @@ public:
         uint64_t slots[2] = {0, 0};  // bit i for slot i, letter i + 1
         int i = 0;
 #if defined(__SSE2__)
+        // Sixteen slots at a time: their zero tests packed into one byte mask.
+        const __m128i zeros = _mm_setzero_si128();
+        const auto zeroMask = [&](int at) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), zeros);
+        };
+        for (; i + 16 <= letterCount; i += 16) {
+            const __m128i low = _mm_packs_epi32(zeroMask(i), zeroMask(i + 4));
+            const __m128i high = _mm_packs_epi32(zeroMask(i + 8), zeroMask(i + 12));
+            const unsigned zero = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+            slots[i >> 6] |= uint64_t(~zero & 0xFFFFu) << (i & 63);  // i is a multiple of 16: no word is straddled
+        }
         for (; i + 4 <= letterCount; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
             const unsigned zero = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128()))));
@@ -232,7 +243,7 @@ protected:
     MoveLst* moves_ = nullptr;
     int stageLimit_ = 0;
     int blankCount_ = 0;
-    std::vector<SearchNode> nodes_;   // the rack trie; node 0 is the root
+    std::vector<SearchNode> nodes_;   // the rack trie (the first nodeCount_); node 0 is the root
 
     // Sizes of the search, taken from the rules.
     int height_ = 0;
@@ -255,10 +266,9 @@ private:
     int blanksLeft_ = 0;
     unsigned char letterTotal_[128] = {};  // tiles of each letter on the rack
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
+    std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
     void BuildTrieNode(uint32_t node, int depth);
-    void AddTrieChild(unsigned code, int flags, const sc::NodeSeg* row, int depth);
-    void ComputeTrieReach();
 
     // What lies below each trie node, for cutting walks that cannot lead to a
     // move. A walk through to letters ahead needs the letter after its last
@@ -267,22 +277,26 @@ private:
     //          t steps below the node when the first t - 1 are rack tiles of
     //          the trie (bit L for letter L); every letter where unknown
     //   ends:  bit t when a trie path t steps below the node spells a word
-    std::vector<unsigned char> trieDepth_;
-    std::vector<uint64_t> trieOwn_;  // while the trie is built: each built node's row letters
+    struct TrieInfo {
+        uint32_t reachAt;  // the node's distance-1 entry in reach_
+        uint32_t ends;
+    };
+    std::vector<TrieInfo> trieInfo_;
     std::vector<uint64_t> reach_;
-    std::vector<uint32_t> reachFirst_;  // per node, its distance-1 entry in reach_; one more at the end
-    std::vector<uint32_t> ends_;
+    // Records of the trie in use; the vectors keep the size of the largest trie so far.
+    uint32_t nodeCount_ = 0;
+    uint32_t reachCount_ = 0;
     // Whether `letter` can come t steps below the node, t at most TileCount
     // - depth + 1. Alphabets of 64 letters or more are not tracked: every
     // letter can come.
     bool Reaches(uint32_t node, int t, unsigned letter) const
     {
-        return (reach_[reachFirst_[node] + uint32_t(t) - 1] >> (letter & 63)) & 1;
+        return (reach_[trieInfo_[node].reachAt + uint32_t(t) - 1] >> (letter & 63)) & 1;
     }
     // Whether a trie path from t = lo to hi steps below the node spells a word.
     bool EndsWithin(uint32_t node, int lo, int hi) const
     {
-        return hi >= lo && ((ends_[node] >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
+        return hi >= lo && ((trieInfo_[node].ends >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
     }
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
@@ -357,13 +371,17 @@ private:
         int pos;
     };
     std::vector<SquareBound> byBound_;
+    int leastTiles_ = 0;  // the fewest tiles a move of the square being searched may lay
     int SearchBestFirst();
-    // No move along d whose first tile stands at `pos` scores more; -1 when none starts there.
-    int ScoreBound(int d, const BoardLine& line, int pos) const;
+    // No move along d whose first tile stands at `pos` scores more; -1 when
+    // none starts there. byTiles[t], t = 0 .. TileCount, gets the bound of the
+    // moves of t tiles (-1 where there are none) when asked for.
+    int ScoreBound(int d, const BoardLine& line, int pos, int* byTiles = nullptr) const;
     // The highest value a rack tile that the square admits has there, bonus
     // included; -1 when the square admits no rack tile.
     int BestTileValue(int cell, int d) const;
     std::vector<int> bestTile_;  // BestTileValue of each empty square, square-major
+    int rackValues_[Rules::MaxRackSize];  // the rack tiles' values, highest first
 };
 
 }  // namespace wg

@@ -25,7 +25,7 @@ struct Engine::SquareSearch {
     const BoardLine* line;
     unsigned char moveStart[4];  // the row, column and direction of every move found here
     int firstPos;   // line position of the first new tile
-    int minTiles;   // fewer tiles would leave the move unconnected
+    int minTiles;   // fewer tiles would leave the move unconnected, or not reach the best score (FindBestMove)
     int runLength;  // tiles that fit on the run squares (SearchFree) or the run (SearchThrough)
     const unsigned char* ahead;  // SearchThrough: the letters ending the run
     int placed;     // tiles laid before the first extension square
@@ -82,8 +82,21 @@ int Engine::SearchBestFirst()
             loadedDir = sq.d;
             loadedLine = sq.line;
         }
+        // Moves of fewer tiles than the first count whose bound reaches the
+        // best score so far cannot replace it: the search leaves them out.
+        // Only searches with a blank on the rack are long enough to pay for
+        // working out the square's bounds by tile count.
+        leastTiles_ = 0;
+        if (haveBest_ && blankCount_ > 0) {
+            int byTiles[Rules::MaxRackSize + 1];
+            ScoreBound(sq.d, line, sq.pos, byTiles);
+            const int best = reinterpret_cast<const EMove*>(best_)->Score();
+            while (leastTiles_ < TileCount() && byTiles[leastTiles_] < best)
+                ++leastTiles_;
+        }
         found += SearchSquare(sq.d, line, sq.pos);
     }
+    leastTiles_ = 0;
     return found;
 }
 
@@ -100,36 +113,96 @@ int Engine::BestTileValue(int cell, int d) const
     };
     if (blankCount_ > 0 && !(admitted & playable_).Empty())
         consider(tileValue_[0]);
-    for (unsigned char l : distinct_)
-        if (admitted.Has(l))
+    // Highest value first: off a value-match square the first letter admitted is worth the most.
+    for (unsigned char l : byValue_)
+        if (admitted.Has(l)) {
             consider(tileValue_[l]);
+            if (sq.matchValue == 0)
+                break;
+        }
     return best;
 }
 
-// The score's sum over the first t empty squares from `pos`, each tile taken
-// at the highest value a rack tile admitted there can have; every term grows
-// with the tile's value, so no move of t tiles scores more. The bound is the
-// highest over the tile counts a move from here may have: a move cannot pass
-// a square that admits no rack tile.
-int Engine::ScoreBound(int d, const BoardLine& line, int pos) const
+// A move of t tiles from `pos` lays them on the first t empty squares from
+// there; its score is a part fixed by the squares (the letters already on the
+// board, the word squares, the cross words' other letters) plus, for each
+// tile, its value (times the letter square) times a weight of its square: the
+// main word's word squares, plus the square's own word square for each cross
+// word it makes. Two bounds hold for the tiles' part, and the lesser is taken:
+//   - each square taken at the highest value a rack tile admitted there has;
+//   - the t highest values of the rack given to the squares highest weight
+//     first (no pairing of distinct tiles with the squares gives more), where
+//     no square multiplies a matching value.
+// The bound is the highest over the tile counts a move from here may have: a
+// move cannot pass a square that admits no rack tile.
+int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) const
 {
+    if (byTiles != nullptr)
+        std::fill(byTiles, byTiles + TileCount() + 1, -1);
     const DirInfo& di = Dir(line.Cell(pos), d);
     if (di.minTiles == 0 || TileCount() < di.minTiles)
         return -1;
     const int maxTiles = std::min(TileCount(), di.emptyToEnd);
-    int main = di.valueBefore, wordFactor = 1, cross = 0, bound = -1;
+    // The rack trie tells which tile counts can make a word. A move that
+    // stays on the empty run from here is a word of the rack's tiles alone;
+    // one that reaches the letters ahead needs the first of them to follow
+    // the run's tiles. Letters before the square leave every count open.
+    const bool prefix = di.lettersBefore != 0;
+    const int run = !prefix && TileCount() >= di.emptyRun && pos + di.emptyRun < line.count ? di.emptyRun : 0;
+    const bool reachesAhead = run != 0 && Reaches(0, run + 1, unsigned(fields_[line.Cell(pos + run)].letter));
+    const auto possible = [&](int t) {
+        return prefix || (run != 0 && t >= run ? reachesAhead : EndsWithin(0, t, t));
+    };
+    // Per square so far: the letter square and the weight of its cross words.
+    int letterFactors[Rules::MaxRackSize], crossWeights[Rules::MaxRackSize];
+    int weights[Rules::MaxRackSize];  // of the squares so far, highest first, for wordFactor
+    int fixedMain = di.valueBefore, fixedCross = 0, wordFactor = 1, bound = -1;
+    int capSum = 0, capCross = 0;  // the squares' highest values, and those times their cross weights
+    bool matching = false;
     for (int t = 1; t <= maxTiles; ++t) {
-        const SquareScore& sq = squareScores_[size_t(line.Cell(pos)) * dirCount_ + d];
-        const int v = bestTile_[size_t(line.Cell(pos)) * dirCount_ + d];
+        const int cell = line.Cell(pos);
+        const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+        const int v = bestTile_[size_t(cell) * dirCount_ + d];
         if (v < 0)
             break;
-        wordFactor *= sq.wordFactor;
+        const int crossWeight = sq.crossWords != 0 ? sq.wordFactor * sq.crossWords : 0;
+        matching = matching || sq.matchValue != 0;
+        capSum += v;
+        capCross += v * crossWeight;
         if (sq.crossWords != 0)
-            cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
-        main += v + sq.valueAfter;
-        if (t >= di.minTiles)
-            bound = std::max(bound, main * wordFactor + cross + (t == rackSize_ ? rules_->AllTilesBonus : 0));
+            fixedCross += sq.wordFactor * sq.crossBase;
+        fixedMain += sq.valueAfter;
         pos += sq.lettersAfter + 1;
+        letterFactors[t - 1] = sq.letterFactor;
+        crossWeights[t - 1] = crossWeight;
+        if (sq.wordFactor != 1) {
+            // Every weight changes: weigh the squares again.
+            wordFactor *= sq.wordFactor;
+            for (int i = 0; i < t; ++i)
+                weights[i] = letterFactors[i] * (wordFactor + crossWeights[i]);
+            std::sort(weights, weights + t, [](int a, int b) { return a > b; });
+        } else {
+            const int w = sq.letterFactor * (wordFactor + crossWeight);
+            int i = t - 1;
+            for (; i > 0 && weights[i - 1] < w; --i)
+                weights[i] = weights[i - 1];
+            weights[i] = w;
+        }
+        if (t < di.minTiles || !possible(t))
+            continue;
+        const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
+        int tiles = capSum * wordFactor + capCross;
+        if (byTiles == nullptr && fixed + tiles <= bound)
+            continue;
+        if (!matching) {
+            int byRack = 0;
+            for (int i = 0; i < t; ++i)
+                byRack += weights[i] * rackValues_[i];
+            tiles = std::min(tiles, byRack);
+        }
+        if (byTiles != nullptr)
+            byTiles[t] = fixed + tiles;
+        bound = std::max(bound, fixed + tiles);
     }
     return std::max(bound, 0);
 }
@@ -193,7 +266,7 @@ int Engine::SearchPrefix(int cell, int d, const BoardLine& line, int pos)
     sc::SearchStatus cursor(*dict_);
     if (!(WalkRun(&lineBuf_[pos - di.lettersBefore], cursor) & sc::StepPrefix))
         return 0;
-    SquareSearch s(d, line, pos, di.minTiles);
+    SquareSearch s(d, line, pos, std::max(di.minTiles, leastTiles_));
     s.placed = 0;
     PlanExtension(s, pos, std::min(TileCount(), di.emptyToEnd));
     BeginSquare(s, di);
@@ -205,7 +278,7 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
     if (!CanStartHere(cell, d))
         return 0;
     const DirInfo& di = Dir(cell, d);
-    SquareSearch s(d, line, pos, di.minTiles);
+    SquareSearch s(d, line, pos, std::max(di.minTiles, leastTiles_));
     s.runLength = std::min(di.emptyRun, TileCount());
     if (s.runLength < s.minTiles || s.runLength <= 0)
         return 0;
@@ -223,7 +296,7 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
         return 0;
     const DirInfo& di = Dir(cell, d);
     const int run = di.emptyRun;
-    SquareSearch s(d, line, pos, di.minTiles);
+    SquareSearch s(d, line, pos, std::max(di.minTiles, leastTiles_));
     s.runLength = run;
     s.ahead = &lineBuf_[pos + run];
     s.placed = run;

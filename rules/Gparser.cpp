@@ -270,6 +270,10 @@ private:
             if (n < 3)
                 NotEnoughTokens(line);
             if (move.rack == "?") {
+                // The exchanged tiles become the rack, which a record can
+                // write only up to its longest rack.
+                if (t[2].length() > kMaxRackText)
+                    throw badformat("Invalid exchange");
                 move.rack = t[2];
                 RequireLetters(move.rack, t[2], true);
             }
@@ -622,7 +626,9 @@ mn::mstring GParser::FormatMove(const Move& move)
         }
         for (unsigned w = 1; w < move.words.size(); ++w)
             text += "/" + move.words[w];
-        text += " +" + Decimal(move.points);
+        // A record from outside may hold a negative score: "+-3" would read
+        // back as 0, so the sign is written as for the end-of-game points.
+        text += " " + SignedDecimal(move.points);
         break;
     }
     default:

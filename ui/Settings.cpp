@@ -16,7 +16,10 @@
 #include "platform/Controls.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "ui/Formanagrammer.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Unit1.h"
 #include "ui/Formfilter.h"
 #include "ui/Formgames.h"
@@ -144,7 +147,14 @@ void TForm1::LoadSettings()
         Step(*this, QString(), [&] { desc.frame->LoadMRU(file, PathsSection, desc.key); });
     markParams_ = file.ReadString(QStringLiteral("Options"), QStringLiteral("MarkParams"),
                                   QString::fromUtf8(DefaultMarkParams));
+    if (frmGameMode != nullptr)
+        Step(*this, QStringLiteral("Nie można wczytać ustawień gry: "), [&] { frmGameMode->LoadSettings(file); });
     LoadSimSettings(file);
+    // [Training] and [Anagrams]: the word games' own tables.
+    if (frmTrainingOpts != nullptr)
+        Step(*this, QString(), [&] { frmTrainingOpts->LoadOptions(file); });
+    if (frmAnagrammer != nullptr)
+        Step(*this, QString(), [&] { frmAnagrammer->LoadOptions(file); });
     LoadBrowserSettings(file);
     Step(*this, QStringLiteral("Nieprawidłowy adres serwera: "), [&] {
         const QString pid = file.ReadString(QStringLiteral("Options"), QStringLiteral("PidMarker"),
@@ -186,7 +196,13 @@ void TForm1::SaveSettings()
     });
 
     file.WriteString(QStringLiteral("Options"), QStringLiteral("MarkParams"), markParams_);
+    if (frmGameMode != nullptr)
+        Step(*this, QString(), [&] { frmGameMode->SaveSettings(file); });
     SaveSimSettings(file);
+    if (frmTrainingOpts != nullptr)
+        Step(*this, QString(), [&] { frmTrainingOpts->SaveOptions(file); });
+    if (frmAnagrammer != nullptr)
+        Step(*this, QString(), [&] { frmAnagrammer->SaveOptions(file); });
     SaveBrowserSettings(file);
 
     // A file that could not be read is not overwritten: what it holds stays.

@@ -28,9 +28,14 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
+#include "ui/Formgame.h"
+#include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formtraining.h"
+#include "ui/Formtrainingopts.h"
 #include "ui/Mvclutils.h"
 
 TForm1* Form1 = nullptr;
@@ -38,6 +43,9 @@ TForm2* Form2 = nullptr;
 TfrmOptions* frmOptions = nullptr;
 TfrmBlank* frmBlank = nullptr;
 TfrmProgress* frmProgress = nullptr;
+TfrmAnagrammer* frmAnagrammer = nullptr;
+TfrmTraining* frmTraining = nullptr;
+TfrmTrainingOpts* frmTrainingOpts = nullptr;
 
 namespace {
 
@@ -180,10 +188,9 @@ void TForm1::CreateControls()
     platform::Connect(btnOptions, &QPushButton::clicked, this, [this] { btnOptionsClick(); });
     platform::Connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     platform::Connect(btnGames, &QPushButton::clicked, this, [this] { btnGamesClick(); });
-    // The game, the anagram and the training windows are not part of this
-    // program yet: their commands stay off.
-    for (QPushButton* later : {btnGame, btnAnagrammer, btnTraining})
-        later->setEnabled(false);
+    platform::Connect(btnGame, &QPushButton::clicked, this, [this] { btnGameClick(); });
+    platform::Connect(btnTraining, &QPushButton::clicked, this, [this] { btnTrainingClick(); });
+    platform::Connect(btnAnagrammer, &QPushButton::clicked, this, [this] { btnAnagrammerClick(); });
     for (platform::GroupBox* box : {GroupBox1, GroupBox2, GroupBox3, GroupBox4})
         platform::Connect(box, &platform::GroupBox::clicked, this, [this, box] { GroupBox1Click(box); });
     for (TfraBrowse* f : {fraGame, fraWordList, fraMainDict, fraSetsDict, fraMeanDict, fraTiles, fraRules}) {
@@ -317,6 +324,9 @@ void TForm1::StopObjectUsers()
     // Detached from the objects, the analysis window stops and joins its worker.
     if (Form2 != nullptr)
         Form2->SetUserObjects(nullptr);
+    // The game's computer players search on threads of their own.
+    if (frmGame != nullptr)
+        frmGame->StopGame();
 }
 
 void TForm1::CheckFileExists(const std::string& path, const QString& shown)
@@ -500,6 +510,33 @@ void TForm1::btnStartClick()
         Form2->close();
         LogError(QStringLiteral("Nie można otworzyc gry: ") + text);
     }
+}
+
+void TForm1::btnGameClick()
+{
+    if (!EnsureFiles(true, false, true))
+        return;
+    if (frmGame == nullptr || frmGameMode == nullptr)
+        return;
+    frmGame->SetUserObjects(&objects_);
+    ShowCentered(frmGameMode);
+}
+
+void TForm1::btnTrainingClick()
+{
+    if (frmTraining == nullptr || frmTrainingOpts == nullptr || !EnsureFiles(true, true, false))
+        return;
+    frmTraining->SetUserObjects(&objects_);
+    frmTrainingOpts->SetUserObjects(&objects_);
+    ShowCentered(frmTrainingOpts);
+}
+
+void TForm1::btnAnagrammerClick()
+{
+    if (frmAnagrammer == nullptr || !EnsureFiles(false, true, false))
+        return;
+    frmAnagrammer->SetUserObjects(&objects_);
+    ShowCentered(frmAnagrammer);
 }
 
 void TForm1::btnOptionsClick()

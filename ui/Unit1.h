@@ -23,6 +23,9 @@ class TForm2;
 class TfrmBlank;
 class TfrmOptions;
 class TfrmProgress;
+class TfrmAnagrammer;
+class TfrmTraining;
+class TfrmTrainingOpts;
 
 namespace platform {
 class GroupBox;
@@ -87,7 +90,12 @@ public:
     void btnStartClick();
     void btnGamesClick();
     void btnOptionsClick();
+    // The word games: load what they need, then show the window.
+    void btnTrainingClick();
+    void btnAnagrammerClick();
     void btnExitClick();
+    // "Gra": loads what the game needs, then shows the game options window.
+    void btnGameClick();
     void GroupBox1Click(QWidget* box);
     void fraGamebtnBrowseClick(QPushButton* button);
     void fraGamecbxLoadClick();
@@ -191,3 +199,6 @@ extern TForm2* Form2;
 extern TfrmOptions* frmOptions;
 extern TfrmBlank* frmBlank;
 extern TfrmProgress* frmProgress;
+extern TfrmAnagrammer* frmAnagrammer;
+extern TfrmTraining* frmTraining;
+extern TfrmTrainingOpts* frmTrainingOpts;

@@ -219,6 +219,87 @@ TEST(EngineReference, SortedListEqualsStableSortOfTheSearch)
     EXPECT_GT(radixLists, 20u);
 }
 
+// Two blanks make the widest searches and the loosest guesses of how much a
+// square can score: on larger boards with letter, word and value-match
+// squares, words up to eight letters (full-rack moves with their bonus) and
+// sometimes a third direction, the best move is exactly the head of the
+// sorted list, ties included.
+TEST(EngineReference, BestMoveWithTwoBlanksIsTheHeadOfTheSortedList)
+{
+    const sc::Language eight("Test", "abcdefgh", "ABCDEFGH");
+    std::mt19937 rng(2212);
+    wg::MoveLst all, head;
+    mn::mrepv allStore, headStore;
+    int positions = 0, ties = 0, fullRacks = 0;
+    for (int listNo = 0; listNo < 6; ++listNo) {
+        std::set<std::string> words;
+        while (words.size() < 500) {
+            std::string w;
+            for (int i = 0, n = 2 + int(rng() % 7); i < n; ++i)
+                w += char('a' + rng() % 8);
+            words.insert(w);
+        }
+        const TestDict td(eight, {words.begin(), words.end()});
+        std::vector<int> values{listNo % 3 == 2 ? 1 : 0};  // the blank is worth 0 or 1
+        for (int i = 0; i < 8; ++i)
+            values.push_back(int(rng() % 11));
+        wg::Rules rules = MakeRules(11, 11, 7, values);
+        if (listNo % 3 == 1)
+            rules.Directions.resize(3, mn::coord<int>(1, 1));
+        for (int r = 0; r < rules.Height; ++r)
+            for (int c = 0; c < rules.Width; ++c) {
+                const unsigned roll = rng() % 12;
+                rules.Bonuses[r][c] = roll < 2 ? wg::Bonus(1, (unsigned char)(2 + rng() % 2))
+                                    : roll < 4 ? wg::Bonus(2, (unsigned char)(2 + rng() % 2))
+                                    : roll < 5 && listNo % 2 == 1 ? wg::Bonus(3, (unsigned char)(rng() % 11))
+                                               : wg::Bonus(0, 0);
+            }
+        wg::Status pos;
+        pos.Init(rules);
+        for (int i = 0; i < 40; ++i, ++positions) {
+            for (int k = 0; k < rules.RackSize; ++k)
+                pos.rack[k] = k < 2 ? 0x80 : (unsigned char)(1 + rng() % 8);
+            std::shuffle(pos.rack.begin(), pos.rack.end(), rng);
+            const unsigned n = wg::Engine::FindMoves(td.dict, rules, pos, all, allStore, 0);
+            const wg::EMovePtr best = wg::Engine::FindBestMove(td.dict, rules, pos);
+            ASSERT_EQ(bool(best), n != 0) << Describe(pos);
+            if (n == 0) {
+                pos.Init(rules);
+                continue;
+            }
+            ASSERT_EQ(0, std::memcmp(best.get(), all[0], all[0]->Size())) << "list " << listNo << "\n" << Describe(pos);
+            ASSERT_EQ(wg::Engine::FindMoves(td.dict, rules, pos, head, headStore, 1), 1u);
+            ASSERT_EQ(0, std::memcmp(head[0], all[0], all[0]->Size()));
+            ties += n > 1 && all[1]->Score() == all[0]->Score();
+            fullRacks += all[0]->count == 7;
+            // A move among the best few, so that the board fills as in play.
+            PlaceMove(*all[rng() % std::min(n, 4u)], pos);
+        }
+    }
+    EXPECT_EQ(positions, 240);
+    EXPECT_GT(ties, 20);       // the order among equal scores decides
+    EXPECT_GT(fullRacks, 20);  // the full-rack bonus counts
+}
+
+// The letters of a word-tree row, read many slots at a time, against a slot
+// by slot reading, for every alphabet size and rows of few, many and all
+// letters set.
+TEST(EngineLetterSet, OfRowMatchesEverySlotRead)
+{
+    std::mt19937 rng(127);
+    std::vector<sc::NodeSeg> row(128);
+    for (int round = 0; round < 300; ++round) {
+        const unsigned density = round % 3 == 0 ? 2 : round % 3 == 1 ? 50 : 100;  // percent of slots set
+        for (sc::NodeSeg& slot : row)
+            slot = rng() % 100 < density ? sc::NodeSeg(rng() | 1) : 0;
+        for (int letters = 1; letters <= 127; ++letters) {
+            const wg::LetterSet set = wg::LetterSet::OfRow(row.data(), letters);
+            for (unsigned l = 1; l <= 127; ++l)
+                ASSERT_EQ(set.Has(l), int(l) <= letters && row[l - 1] != 0) << letters << " letters, letter " << l;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- edge cases
 
 class EngineEdge : public ::testing::Test {

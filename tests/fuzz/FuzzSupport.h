@@ -282,3 +282,33 @@ inline void RulesSeeds(SeedSink& sink)
 }
 
 }  // namespace lxfuzz
+
+// ---- A loopback server for the download targets
+
+#include <memory>
+
+#include "foundation/LoopbackServer.h"
+
+namespace lxfuzz {
+
+// The test server keeps every request it receives: over millions of runs
+// that alone would fill the memory, so a fresh server takes over now and then.
+class RenewedServer {
+public:
+    explicit RenewedServer(lxtest::LoopbackServer::Handler handler) : handler_(std::move(handler)) {}
+
+    // The server for the next run.
+    lxtest::LoopbackServer& Next()
+    {
+        if (!server_ || ++runs_ % 4096 == 0)
+            server_ = std::make_unique<lxtest::LoopbackServer>(handler_);
+        return *server_;
+    }
+
+private:
+    lxtest::LoopbackServer::Handler handler_;
+    std::unique_ptr<lxtest::LoopbackServer> server_;
+    unsigned runs_ = 0;
+};
+
+}  // namespace lxfuzz

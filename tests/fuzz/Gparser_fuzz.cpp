@@ -1,7 +1,8 @@
-// Record texts of both variants: any text either reads as a game, which the
-// writer puts out as a text that reads back as the same game, or is refused
-// with an exception. The first byte chooses the rules (none, or the built-in
-// Polish ones that also check letters and score variant 1).
+// Record texts of both variants: any text either reads as a game or is
+// refused with an exception; read with rules, the game is one that the
+// writer puts out as a text that reads back as the same game. The first byte
+// chooses the rules (none, or the built-in Polish ones that also check
+// letters and score variant 1).
 #include "FuzzSupport.h"
 
 #include "foundation/Mexception.h"
@@ -56,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const mn::mexception&) {
         return 0;
     }
+    // Without rules a record may hold any byte, and the format cannot tell
+    // every such record apart (a rack that begins with a digit reads as a
+    // round label, code page 1250 bytes that look like UTF-8 are turned into
+    // letters): only records whose letters the rules' alphabet checked must
+    // read back.
+    if (!rules)
+        return 0;
     mn::mstring written;
     try {
         written = gp::GParser::FormatGame(first);

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "foundation/Downloader.h"
-#include "foundation/LoopbackServer.h"
 #include "foundation/Mexception.h"
 
 namespace {
@@ -16,11 +15,11 @@ std::string reply;
 
 lxtest::LoopbackServer& Server()
 {
-    static lxtest::LoopbackServer server([](const std::string&) {
+    static lxfuzz::RenewedServer server([](const std::string&) {
         std::lock_guard<std::mutex> lock(replyMutex);
         return lxtest::CannedReply{reply};
     });
-    return server;
+    return server.Next();
 }
 
 void Seeds(lxfuzz::SeedSink& sink)

@@ -1,7 +1,9 @@
 // The plain-text and HTML record importer: any file either imports as a game
 // that the record writer can put out and the record reader read back, or is
 // refused with an exception (a crafted record runs out of its work budget).
-// The first byte chooses the plain-text or the HTML reader.
+// The first byte chooses the plain-text or the HTML reader. A record text
+// names a player by one word, so games whose names hold white space (the
+// pages' names run to the line end) are only imported, not written.
 #include "FuzzSupport.h"
 
 #include "foundation/Mexception.h"
@@ -48,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (game.PlayerCount() == 0)
         return 0;
+    for (int p = 0; p < game.PlayerCount(); ++p) {
+        const mn::mstring& name = game.GetPlayer(p).name;
+        if (name.empty() || std::any_of(name.begin(), name.end(), [](char c) { return (unsigned char)c <= ' '; }))
+            return 0;
+    }
     const mn::mstring written = gp::GParser::FormatGame(game);
     gp::Game read;
     try {

@@ -7,7 +7,6 @@
 
 #include <mutex>
 
-#include "foundation/LoopbackServer.h"
 #include "foundation/Mexception.h"
 #include "rules/Gparser.h"
 #include "rules/Gvalid.h"
@@ -41,12 +40,12 @@ std::string lastRequest;
 
 lxtest::LoopbackServer& Server()
 {
-    static lxtest::LoopbackServer server([](const std::string& request) {
+    static lxfuzz::RenewedServer server([](const std::string& request) {
         std::lock_guard<std::mutex> lock(requestMutex);
         lastRequest = request;
         return lxtest::CannedReply{std::string("HTTP/1.0 200 OK\r\n\r\n") + gp::GParser::FormatGame(Record()).c_str()};
     });
-    return server;
+    return server.Next();
 }
 
 void Seeds(lxfuzz::SeedSink& sink)
@@ -64,7 +63,8 @@ LEXORAN_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string url = "http://" + Server().Host() + std::string(reinterpret_cast<const char*>(data), size);
+    lxtest::LoopbackServer& server = Server();
+    const std::string url = "http://" + server.Host() + std::string(reinterpret_cast<const char*>(data), size);
     {
         std::lock_guard<std::mutex> lock(requestMutex);
         lastRequest.clear();
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t first = request.find('\n');
     if (request.compare(0, 5, "GET /") != 0 || first == std::string::npos ||
         request.find(' ', 4) != request.rfind(' ', first) ||
-        request.compare(first + 1, std::string::npos, "Host: " + Server().Host() + "\n\n") != 0)
+        request.compare(first + 1, std::string::npos, "Host: " + server.Host() + "\n\n") != 0)
         lxfuzz::Fail("a malformed request was sent");
     return 0;
 }

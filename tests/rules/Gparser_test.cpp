@@ -188,6 +188,38 @@ TEST(GParserRead, PlayersOnlyGiveAGameWithoutMoves)
     EXPECT_EQ(0, game.MoveCount());
 }
 
+// A NUL byte from outside is an ordinary character of its line: the lines
+// still end at their line feeds, and the written record reads back.
+TEST(GParserRead, NulByteStaysInsideItsLine)
+{
+    const std::string text("#1 an\0na : 10\r\n#2 jan : 20\r\n", 28);
+    const gp::Game game = Parse(nullptr, text);
+    ASSERT_EQ(2, game.PlayerCount());
+    EXPECT_EQ(std::string("an\0na", 5), S(game.GetPlayer(0).name));
+    EXPECT_EQ(10, game.GetPlayer(0).number);
+    EXPECT_EQ("jan", S(game.GetPlayer(1).name));
+    const gp::Game again = Parse(nullptr, S(gp::GParser::FormatGame(game)));
+    lxtest::ExpectSameGame(game, again);
+}
+
+// Records from outside that the writer once put out in a form that read back
+// as another game.
+TEST(GParserWrite, UnusualRecordsReadBackAfterWriting)
+{
+    const std::string records[] = {
+        "#1 anna : 1\n#2 jan : 0\n1. ab: h8- ab -3\n",
+        "#1 anna : 1\n#2 jan : 0\n1. ab: h8- ab +-3\n",
+        "fmt=1\n#1 anna\n#2 jan\n?: E " + std::string(254, 'a') + "\n",
+    };
+    for (const std::string& text : records) {
+        SCOPED_TRACE(text);
+        const gp::Game game = Parse(nullptr, text);
+        const gp::Game again = Parse(nullptr, S(gp::GParser::FormatGame(game)));
+        lxtest::ExpectSameGame(game, again);
+    }
+    EXPECT_EQ(-3, Parse(nullptr, records[0]).GetMove(0).points);
+}
+
 TEST(GParserRead, Utf8StaysInPlayerLinesAndIsConvertedInMoveLines)
 {
     const gp::Game game = Parse(nullptr, "#1 \xC5\xBC" "aba : 1\n" "\xC5\xBC" "ab: \xC5\xBC" "ab -> ___\n");
@@ -233,6 +265,7 @@ TEST(GParserRead, MalformedTextsFailWithTheirMessages)
         {players1 + "abc: X\n", "unrecognized move type: X"},
         {players + "abc: ab -> c\n", "Invalid exchange"},
         {players + "ab: abc -> ___\n", "Invalid exchange"},
+        {players1 + "?: E " + std::string(255, 'a') + "\n", "Invalid exchange"},
         {players + "abc: 8h+ abc +5\n", "invalid start point: 8h+"},
         {players + "abc: h8 abc +5\n", "invalid start point: h8"},
         {players + "abc: h+ abc +5\n", "invalid start point: h+"},
@@ -303,6 +336,7 @@ TEST(GParserWrite, FormatsMoveKinds)
 {
     EXPECT_EQ("ab: L -3", S(gp::GParser::FormatMove(OtherMove(gp::Move::EndRack, "ab", -3))));
     EXPECT_EQ("ab: L +0", S(gp::GParser::FormatMove(OtherMove(gp::Move::EndRack, "ab", 0))));
+    EXPECT_EQ("ab: c4- ab -3", S(gp::GParser::FormatMove(WordMove("ab", 3, 2, false, {"ab"}, {1, 2}, -3))));
     EXPECT_EQ("abca: ca -> __", S(gp::GParser::FormatMove(OtherMove(gp::Move::Exchange, "abca", 0, {2, 0}))));
     EXPECT_EQ("ab: ", S(gp::GParser::FormatMove(OtherMove(gp::Move::Invalid, "ab"))));
     EXPECT_EQ("a_c: c4- a[b]/bo/xy +12",
