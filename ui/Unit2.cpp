@@ -205,6 +205,8 @@ TForm2::TForm2(TfrmOptions* options, QWidget* parent) : QWidget(parent), options
     Splitter2 = new QSplitter(Qt::Horizontal);
     Splitter2->addWidget(Panel3);
     Splitter2->addWidget(bestAndWords);
+    // The move list keeps its width; the best moves take what the window gains.
+    Splitter2->setStretchFactor(1, 1);
     Panel6 = new QWidget;
     auto* right = new QVBoxLayout(Panel6);
     right->setContentsMargins(0, 0, 0, 0);
