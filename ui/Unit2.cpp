@@ -1,6 +1,7 @@
 #include "ui/Unit2.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -27,6 +28,9 @@
 namespace {
 
 const char PlayerCountMessage[] = "Nieprawid\xB3owa liczba graczy";
+
+// Room beside a column title: the header's margins on both sides.
+constexpr int TitlePadding = 14;
 
 // The move and players lists.
 class TListBoxWrap : public GListBox {
@@ -76,8 +80,11 @@ public:
         for (int c = 0; c < count; ++c)
             titles << platform::FromCp1250(mn::mstring(columns[c].title));
         view_->setHeaderLabels(titles);
+        // A column is at least as wide as its title in the font of this
+        // screen, so that no title is cut.
+        const QFontMetrics metrics = view_->header()->fontMetrics();
         for (int c = 0; c < count; ++c) {
-            view_->setColumnWidth(c, columns[c].width);
+            view_->setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(titles[c]) + TitlePadding));
             view_->headerItem()->setTextAlignment(c, columns[c].rightAligned ? Qt::AlignRight : Qt::AlignLeft);
         }
         columns_.assign(columns, columns + count);

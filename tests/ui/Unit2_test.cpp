@@ -254,6 +254,20 @@ TEST_F(AnalysisWindow, ThePanelWidthsOfTheSettingsHold)
     EXPECT_EQ(1300 - 500 - form->Splitter1->handleWidth(), form->Panel1->width());
 }
 
+// Every title of the best-moves list is shown whole, however narrow the
+// column's own width.
+TEST_F(AnalysisWindow, TheBestMovesTitlesAreNotCut)
+{
+    QTreeWidget* list = form->lsvMoves;
+    const QFontMetrics metrics = list->header()->fontMetrics();
+    ASSERT_EQ(7, list->columnCount());
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString title = list->headerItem()->text(c);
+        EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
+        EXPECT_GE(list->columnWidth(c), 40) << title.toStdString();
+    }
+}
+
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)
 {
     form->show();
