@@ -29,6 +29,9 @@ namespace {
 
 const char PlayerCountMessage[] = "Nieprawid\xB3owa liczba graczy";
 
+// The board's part of the window is never narrower.
+constexpr int BoardMinWidth = 160;
+
 // Room beside a column title: the header's margins on both sides.
 constexpr int TitlePadding = 14;
 
@@ -224,6 +227,10 @@ TForm2::TForm2(TfrmOptions* options, QWidget* parent) : QWidget(parent), options
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(Panel6);
     Splitter1->setStretchFactor(0, 1);
+    // However narrow the window, the board stays in sight: the right part
+    // gives way first.
+    Panel1->setMinimumWidth(BoardMinWidth);
+    Splitter1->setCollapsible(0, false);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);

@@ -252,6 +252,11 @@ TEST_F(AnalysisWindow, ThePanelWidthsOfTheSettingsHold)
     EXPECT_EQ(500, form->Panel6->width());
     EXPECT_EQ(180, form->Panel3->width());
     EXPECT_EQ(1300 - 500 - form->Splitter1->handleWidth(), form->Panel1->width());
+    // A window narrower than the right part keeps a board in sight.
+    form->resize(520, 750);
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->Panel1->width(), 160);
+    EXPECT_GT(form->PaintBox1->width(), 0);
 }
 
 // Every title of the best-moves list is shown whole, however narrow the
