@@ -1,5 +1,7 @@
 #include "ui/Propertymap.h"
 
+#include <QSplitter>
+
 #include "platform/Error.h"
 #include "platform/Settings.h"
 
@@ -55,4 +57,29 @@ bool PropertyMap::AnyModified() const
         if (property->IsModified())
             return true;
     return false;
+}
+
+void propertyaccess::SetWidth(QWidget& c, int width)
+{
+    auto* splitter = qobject_cast<QSplitter*>(c.parentWidget());
+    if (splitter == nullptr || splitter->orientation() != Qt::Horizontal || splitter->count() < 2) {
+        c.resize(width, c.height());
+        return;
+    }
+    QList<int> sizes = splitter->sizes();
+    const int i = splitter->indexOf(&c);
+    const int next = i + 1 < sizes.size() ? i + 1 : i - 1;
+    // A splitter not laid out yet has panes of no size: the difference is
+    // then taken from its own width. A pane given no size would collapse.
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    const int shared = total > 0 ? sizes[next] + sizes[i] : splitter->width();
+    sizes[next] = std::max(shared - width, 1);
+    sizes[i] = width;
+    splitter->setSizes(sizes);
+    // A hidden splitter fits the panes into the size it had last; the pane
+    // keeps the width asked for until the splitter is laid out when shown.
+    if (!splitter->isVisible())
+        c.resize(width, c.height());
 }

@@ -123,6 +123,11 @@ inline void SetText(QComboBox& c, const QString& t)
         c.setCurrentIndex(c.findText(t, Qt::MatchFixedString));
 }
 
+// A pane of a side-by-side splitter is as wide as the splitter makes it: its
+// width is set through the splitter's sizes, the next pane taking up the
+// difference, as a drag of the handle between them would.
+void SetWidth(QWidget& c, int width);
+
 } // namespace propertyaccess
 
 // The ticked state; setting it runs the box's handlers as a click does
@@ -200,7 +205,7 @@ template <class T>
 class WidthProperty : public IntProperty {
 public:
     explicit WidthProperty(T* control) : IntProperty(control), c_(control) {}
-    void SetInt(int value) override { c_->resize(std::max(value, 0), c_->height()); }
+    void SetInt(int value) override { propertyaccess::SetWidth(*c_, std::max(value, 0)); }
     int GetInt() const override { return c_->width(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/Unit2.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -27,6 +28,12 @@
 namespace {
 
 const char PlayerCountMessage[] = "Nieprawid\xB3owa liczba graczy";
+
+// The board's part of the window is never narrower.
+constexpr int BoardMinWidth = 160;
+
+// Room beside a column title: the header's margins on both sides.
+constexpr int TitlePadding = 14;
 
 // The move and players lists.
 class TListBoxWrap : public GListBox {
@@ -76,8 +83,11 @@ public:
         for (int c = 0; c < count; ++c)
             titles << platform::FromCp1250(mn::mstring(columns[c].title));
         view_->setHeaderLabels(titles);
+        // A column is at least as wide as its title in the font of this
+        // screen, so that no title is cut.
+        const QFontMetrics metrics = view_->header()->fontMetrics();
         for (int c = 0; c < count; ++c) {
-            view_->setColumnWidth(c, columns[c].width);
+            view_->setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(titles[c]) + TitlePadding));
             view_->headerItem()->setTextAlignment(c, columns[c].rightAligned ? Qt::AlignRight : Qt::AlignLeft);
         }
         columns_.assign(columns, columns + count);
@@ -205,6 +215,8 @@ TForm2::TForm2(TfrmOptions* options, QWidget* parent) : QWidget(parent), options
     Splitter2 = new QSplitter(Qt::Horizontal);
     Splitter2->addWidget(Panel3);
     Splitter2->addWidget(bestAndWords);
+    // The move list keeps its width; the best moves take what the window gains.
+    Splitter2->setStretchFactor(1, 1);
     Panel6 = new QWidget;
     auto* right = new QVBoxLayout(Panel6);
     right->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +227,10 @@ TForm2::TForm2(TfrmOptions* options, QWidget* parent) : QWidget(parent), options
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(Panel6);
     Splitter1->setStretchFactor(0, 1);
+    // However narrow the window, the board stays in sight: the right part
+    // gives way first.
+    Panel1->setMinimumWidth(BoardMinWidth);
+    Splitter1->setCollapsible(0, false);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);

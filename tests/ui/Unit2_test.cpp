@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -33,6 +34,7 @@
 #include "ui/Formoptions.h"
 #include "ui/Gtileset.h"
 #include "ui/Paintbox.h"
+#include "ui/Propertymap.h"
 
 namespace {
 
@@ -156,9 +158,10 @@ TEST_F(AnalysisWindow, AGameIsAnalysedAndBrowsedWithTheMouse)
     SavePng(*form, QStringLiteral("analysis-move5"));
 
     // A candidate shown on the board, then the list sorted by points twice.
+    // The row may be wider than the list: it is clicked in its first column.
     QTreeWidgetItem* row = form->lsvMoves->topLevelItem(0);
     QTest::mouseClick(form->lsvMoves->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      form->lsvMoves->visualItemRect(row).center());
+                      QPoint(form->lsvMoves->columnWidth(0) / 2, form->lsvMoves->visualItemRect(row).center().y()));
     EXPECT_TRUE(row->isSelected());
     SavePng(*form, QStringLiteral("analysis-alternative"));
     QHeaderView* header = form->lsvMoves->header();
@@ -223,6 +226,51 @@ TEST_F(AnalysisWindow, ARightPressOnABlankChoosesTheLetterItPlays)
     QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, CentreOf(form->Painter().TileRect(slot)));
     EXPECT_EQ(GTileSet::TileIndex(1, false), form->Painter().GetTiles().At(slot));
     SavePng(*form, QStringLiteral("analysis-blank"));
+}
+
+// The settings give the right part and the move list their widths before
+// the window was ever shown; they hold when it is shown and when it grows.
+TEST_F(AnalysisWindow, ThePanelWidthsOfTheSettingsHold)
+{
+    form->resize(1100, 750);
+    WidthProperty<QWidget> right(form->Panel6), moves(form->Panel3);
+    right.SetInt(650);
+    moves.SetString(QStringLiteral("260"));
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(650, form->Panel6->width());
+    EXPECT_EQ(260, form->Panel3->width());
+    EXPECT_EQ(650, right.GetInt());
+    form->resize(1300, 750);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(650, form->Panel6->width());
+    EXPECT_EQ(260, form->Panel3->width());
+    // A shown window takes the widths as a drag of the handles would.
+    right.SetInt(500);
+    moves.SetInt(180);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(500, form->Panel6->width());
+    EXPECT_EQ(180, form->Panel3->width());
+    EXPECT_EQ(1300 - 500 - form->Splitter1->handleWidth(), form->Panel1->width());
+    // A window narrower than the right part keeps a board in sight.
+    form->resize(520, 750);
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->Panel1->width(), 160);
+    EXPECT_GT(form->PaintBox1->width(), 0);
+}
+
+// Every title of the best-moves list is shown whole, however narrow the
+// column's own width.
+TEST_F(AnalysisWindow, TheBestMovesTitlesAreNotCut)
+{
+    QTreeWidget* list = form->lsvMoves;
+    const QFontMetrics metrics = list->header()->fontMetrics();
+    ASSERT_EQ(7, list->columnCount());
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString title = list->headerItem()->text(c);
+        EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
+        EXPECT_GE(list->columnWidth(c), 40) << title.toStdString();
+    }
 }
 
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)
