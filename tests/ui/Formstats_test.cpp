@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 using namespace browsertest;
@@ -58,9 +60,18 @@ TEST_F(StatsWindow, ColumnChoiceSettingsAndCancel)
     EXPECT_EQ(cols.SaveSettings(), QStringLiteral("0101") + QString(38, QLatin1Char('1')));
     EXPECT_FALSE(cols.Box(0)->isChecked());
     EXPECT_TRUE(cols.Box(1)->isChecked());
-    // Four columns of eleven boxes.
-    EXPECT_EQ(cols.Box(11)->geometry(), QRect(190, 20, 150, 25));
-    EXPECT_EQ(cols.size(), QSize(700, 30 * 11 + 72));
+    // Four columns of eleven boxes, each box showing its whole title and
+    // ending before the next column starts.
+    const int step = cols.Box(11)->x() - cols.Box(0)->x();
+    EXPECT_EQ(QRect(20, 20, step - 20, 25), cols.Box(0)->geometry());
+    EXPECT_GE(step, 170);
+    for (int i = 0; i < cols.Count(); ++i) {
+        const QCheckBox* box = cols.Box(i);
+        EXPECT_EQ(QPoint(20 + step * (i / 11), 20 + 30 * (i % 11)), box->pos()) << i;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        EXPECT_LE(box->geometry().right(), cols.width() - 20) << box->text().toStdString();
+    }
+    EXPECT_EQ(cols.size(), QSize(std::max(700, 20 + 4 * step), 30 * 11 + 72));
 
     cols.show();
     cols.Box(5)->setChecked(false);
