@@ -4,6 +4,7 @@
 #include "BrowserFixture.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -107,15 +108,25 @@ TEST_F(StatsWindow, CellsSortingAndWidths)
     form.lsvStatsColumnClick(0);
     EXPECT_EQ(Pids(), (std::vector<int>{40, 30, 20, 10}));
 
+    // Every column starts at least 100 pixels wide and wide enough for its
+    // whole title.
+    const QFontMetrics metrics = form.lsvStats->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < cols.Count(); ++c) {
+        const QString title = form.lsvStats->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(form.ColumnWidth(c), 100) << c;
+        EXPECT_GE(form.ColumnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
+    }
+    const int third = form.ColumnWidth(3);
+
     // A hidden column shows nothing and keeps its width.
     form.SetColumnWidths(QStringLiteral("80| 90 |70"));
     EXPECT_EQ(form.ColumnWidth(0), 80);
-    EXPECT_EQ(form.ColumnWidth(3), 100);
+    EXPECT_EQ(form.ColumnWidth(3), third);
     cols.LoadSettings(QStringLiteral("0"));
     form.ApplyColumnVisibility();
     EXPECT_EQ(form.ColumnWidth(0), 0);
     EXPECT_EQ(form.CellText(0, 0), QString());
-    EXPECT_TRUE(form.GetColumnWidths().startsWith(QStringLiteral("80|90|70|100|")));
+    EXPECT_TRUE(form.GetColumnWidths().startsWith(QStringLiteral("80|90|70|%1|").arg(third)));
     cols.LoadSettings(QStringLiteral("1"));
     form.ApplyColumnVisibility();
     EXPECT_EQ(form.ColumnWidth(0), 80);
