@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +41,7 @@
 #include "ui/Formreport.h"
 #include "ui/Formstatcols.h"
 #include "ui/Formstats.h"
+#include "ui/Mvclutils.h"
 #include "ui/Unit1.h"
 
 TfrmGames* frmGames = nullptr;
@@ -186,8 +188,11 @@ void TfrmGames::CreateControls()
     lsvGames->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     lsvGames->horizontalHeader()->setSectionsClickable(true);
     lsvGames->horizontalHeader()->setHighlightSections(false);
+    // A column is at least as wide as its title, so that no title is cut.
+    const QFontMetrics titleMetrics = lsvGames->horizontalHeader()->fontMetrics();
     for (int i = 0; i < GamesListModel::ColumnCount; ++i)
-        lsvGames->setColumnWidth(i, GamesColumns[i].width);
+        lsvGames->setColumnWidth(i, TitledColumnWidth(titleMetrics, QString::fromUtf8(GamesColumns[i].title),
+                                                      GamesColumns[i].width));
     lsvGames->installEventFilter(this);
     lsvGames->viewport()->installEventFilter(this);
 

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
@@ -14,14 +16,19 @@ TfrmStatCols::TfrmStatCols(QWidget* parent) : QDialog(parent), columns_(gm::Crea
     setFont(platform::SansFont());
     const int n = Count();
     const int rows = n > 0 ? (n - 1) / 4 + 1 : 1;
+    // The boxes are 150 pixels wide, or as wide as the longest title needs
+    // in this font, so that no title is cut by the next column.
+    int boxWidth = 150;
     for (int i = 0; i < n; ++i) {
         auto* box = new QCheckBox(platform::FromCp1250(std::string_view(columns_[static_cast<size_t>(i)]->GetTitle())), this);
         box->setChecked(true);
-        box->setGeometry(20 + 170 * (i / rows), 20 + 30 * (i % rows), 150, 25);
+        boxWidth = std::max(boxWidth, box->sizeHint().width());
         boxes_.push_back(box);
     }
+    for (int i = 0; i < n; ++i)
+        boxes_[static_cast<size_t>(i)]->setGeometry(20 + (boxWidth + 20) * (i / rows), 20 + 30 * (i % rows), boxWidth, 25);
     visible_.assign(static_cast<size_t>(n), true);
-    setFixedSize(700, 30 * rows + 72);
+    setFixedSize(std::max(700, 20 + (boxWidth + 20) * ((n - 1) / rows + 1)), 30 * rows + 72);
     btnOk = new QPushButton(QStringLiteral("OK"), this);
     btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
     btnOk->setDefault(true);

@@ -4,6 +4,7 @@
 #include "ui/Userobjs.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -124,8 +125,13 @@ TfrmStats::TfrmStats(TfrmStatCols* columns, QWidget* parent)
     lsvStats->horizontalHeader()->setSectionsClickable(true);
     lsvStats->horizontalHeader()->setMinimumSectionSize(0);
     lsvStats->horizontalHeader()->setDefaultSectionSize(DefaultWidth);
-    for (int i = 0; i < columns->Count(); ++i)
-        lsvStats->setColumnWidth(i, DefaultWidth);
+    // A column starts at least as wide as its title, so that no title is cut.
+    const QFontMetrics titleMetrics = lsvStats->horizontalHeader()->fontMetrics();
+    for (int i = 0; i < columns->Count(); ++i) {
+        const QString title = platform::FromCp1250(std::string_view(columns->Columns()[static_cast<size_t>(i)]->GetTitle()));
+        keptWidths_[static_cast<size_t>(i)] = TitledColumnWidth(titleMetrics, title, DefaultWidth);
+        lsvStats->setColumnWidth(i, keptWidths_[static_cast<size_t>(i)]);
+    }
     platform::Connect(lsvStats->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int section) { lsvStatsColumnClick(section); });
     platform::Connect(lsvStats, &QAbstractItemView::doubleClicked, this, [this] { lsvStatsDblClick(); });

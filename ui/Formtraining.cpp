@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "platform/Text.h"
 #include "ui/Formblank.h"
 #include "ui/Formoptions.h"
+#include "ui/Mvclutils.h"
 #include "ui/Paintbox.h"
 
 namespace {
@@ -161,6 +163,17 @@ WordGrid::WordGrid(const TrainingGame& game, QWidget* parent) : QTableView(paren
 void WordGrid::Refresh()
 {
     model_->Reset();
+    // A column is at least as wide as its title and its count, in bold as a
+    // selected cell shows them, so that neither is cut.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int width = DefaultColWidth;
+        for (int row = 0; row < FixedRows; ++row)
+            width = TitledColumnWidth(metrics, model_->Text(row, c), width);
+        setColumnWidth(c, width);
+    }
 }
 
 int WordGrid::rowCount() const

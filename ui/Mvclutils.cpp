@@ -1,6 +1,7 @@
 #include "ui/Mvclutils.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -120,4 +121,11 @@ QStringList SplitString(const QString& sep, const QString& text, bool keep_empty
         pieces << platform::FromCp1250(field);
     }
     return pieces;
+}
+
+int TitledColumnWidth(const QFontMetrics& metrics, const QString& title, int width)
+{
+    // Room beside a title: the margins of a header cell on both sides.
+    constexpr int TitlePadding = 14;
+    return std::max(width, metrics.horizontalAdvance(title) + TitlePadding);
 }

@@ -11,6 +11,7 @@
 #include "foundation/Logger.h"
 
 class QComboBox;
+class QFontMetrics;
 class QListWidget;
 class QPlainTextEdit;
 
@@ -71,3 +72,8 @@ private:
 // through code page 1250, so a character outside it raises
 // platform::ConvertError.
 QStringList SplitString(const QString& sep, const QString& text, bool keep_empty, bool trim);
+
+// The width of a column that shows its title whole in the given font:
+// `width`, or the title's width with the margins of a header cell on both
+// sides when that is wider.
+int TitledColumnWidth(const QFontMetrics& metrics, const QString& title, int width);

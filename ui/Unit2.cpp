@@ -23,6 +23,7 @@
 #include "ui/Formblank.h"
 #include "ui/Formoptions.h"
 #include "ui/Gtileset.h"
+#include "ui/Mvclutils.h"
 #include "ui/Paintbox.h"
 
 namespace {
@@ -31,9 +32,6 @@ const char PlayerCountMessage[] = "Nieprawid\xB3owa liczba graczy";
 
 // The board's part of the window is never narrower.
 constexpr int BoardMinWidth = 160;
-
-// Room beside a column title: the header's margins on both sides.
-constexpr int TitlePadding = 14;
 
 // The move and players lists.
 class TListBoxWrap : public GListBox {
@@ -87,7 +85,7 @@ public:
         // screen, so that no title is cut.
         const QFontMetrics metrics = view_->header()->fontMetrics();
         for (int c = 0; c < count; ++c) {
-            view_->setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(titles[c]) + TitlePadding));
+            view_->setColumnWidth(c, TitledColumnWidth(metrics, titles[c], columns[c].width));
             view_->headerItem()->setTextAlignment(c, columns[c].rightAligned ? Qt::AlignRight : Qt::AlignLeft);
         }
         columns_.assign(columns, columns + count);

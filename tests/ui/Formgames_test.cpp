@@ -4,6 +4,7 @@
 // list, and the statistics and report windows over the list.
 #include "BrowserFixture.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -80,6 +81,20 @@ TEST_F(Browser, ANewGroupIsCreatedOnYesWithItsNameAsLogin)
     games->hide();
     games->show();
     EXPECT_EQ(games->cmbGroupName->findText(QStringLiteral("anna")), 0);
+}
+
+// Every title of the games list is shown whole, however narrow the
+// column's own width.
+TEST_F(Browser, TheListsTitlesAreNotCut)
+{
+    QTableView* list = games->lsvGames;
+    const QFontMetrics metrics = list->horizontalHeader()->fontMetrics();
+    ASSERT_EQ(GamesListModel::ColumnCount, list->model()->columnCount());
+    for (int c = 0; c < GamesListModel::ColumnCount; ++c) {
+        const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
+        EXPECT_GE(list->columnWidth(c), GamesColumns[c].width) << title.toStdString();
+    }
 }
 
 TEST_F(Browser, AddGamesDownloadsAnalysesListsAndSums)

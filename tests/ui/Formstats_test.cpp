@@ -4,11 +4,14 @@
 #include "BrowserFixture.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,9 +61,18 @@ TEST_F(StatsWindow, ColumnChoiceSettingsAndCancel)
     EXPECT_EQ(cols.SaveSettings(), QStringLiteral("0101") + QString(38, QLatin1Char('1')));
     EXPECT_FALSE(cols.Box(0)->isChecked());
     EXPECT_TRUE(cols.Box(1)->isChecked());
-    // Four columns of eleven boxes.
-    EXPECT_EQ(cols.Box(11)->geometry(), QRect(190, 20, 150, 25));
-    EXPECT_EQ(cols.size(), QSize(700, 30 * 11 + 72));
+    // Four columns of eleven boxes, each box showing its whole title and
+    // ending before the next column starts.
+    const int step = cols.Box(11)->x() - cols.Box(0)->x();
+    EXPECT_EQ(QRect(20, 20, step - 20, 25), cols.Box(0)->geometry());
+    EXPECT_GE(step, 170);
+    for (int i = 0; i < cols.Count(); ++i) {
+        const QCheckBox* box = cols.Box(i);
+        EXPECT_EQ(QPoint(20 + step * (i / 11), 20 + 30 * (i % 11)), box->pos()) << i;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        EXPECT_LE(box->geometry().right(), cols.width() - 20) << box->text().toStdString();
+    }
+    EXPECT_EQ(cols.size(), QSize(std::max(700, 20 + 4 * step), 30 * 11 + 72));
 
     cols.show();
     cols.Box(5)->setChecked(false);
@@ -96,15 +108,25 @@ TEST_F(StatsWindow, CellsSortingAndWidths)
     form.lsvStatsColumnClick(0);
     EXPECT_EQ(Pids(), (std::vector<int>{40, 30, 20, 10}));
 
+    // Every column starts at least 100 pixels wide and wide enough for its
+    // whole title.
+    const QFontMetrics metrics = form.lsvStats->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < cols.Count(); ++c) {
+        const QString title = form.lsvStats->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(form.ColumnWidth(c), 100) << c;
+        EXPECT_GE(form.ColumnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
+    }
+    const int third = form.ColumnWidth(3);
+
     // A hidden column shows nothing and keeps its width.
     form.SetColumnWidths(QStringLiteral("80| 90 |70"));
     EXPECT_EQ(form.ColumnWidth(0), 80);
-    EXPECT_EQ(form.ColumnWidth(3), 100);
+    EXPECT_EQ(form.ColumnWidth(3), third);
     cols.LoadSettings(QStringLiteral("0"));
     form.ApplyColumnVisibility();
     EXPECT_EQ(form.ColumnWidth(0), 0);
     EXPECT_EQ(form.CellText(0, 0), QString());
-    EXPECT_TRUE(form.GetColumnWidths().startsWith(QStringLiteral("80|90|70|100|")));
+    EXPECT_TRUE(form.GetColumnWidths().startsWith(QStringLiteral("80|90|70|%1|").arg(third)));
     cols.LoadSettings(QStringLiteral("1"));
     form.ApplyColumnVisibility();
     EXPECT_EQ(form.ColumnWidth(0), 80);

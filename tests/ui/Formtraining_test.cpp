@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -159,6 +160,23 @@ TEST_F(TrainingWindow, TheGridHidesEveryWordOfTheRack)
     }
     EXPECT_EQ("1", form->lblLevel->text().toStdString());
     EXPECT_EQ("5", form->lblHints->text().toStdString());
+}
+
+// Every column shows its title and its count whole, in bold as a selected
+// cell is drawn, however narrow the grid's usual columns.
+TEST_F(TrainingWindow, TheGridsTitlesAreNotCut)
+{
+    Start();
+    QFont bold = form->stgWords->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    ASSERT_EQ(7, form->stgWords->columnCount());
+    for (int c = 0; c < form->stgWords->columnCount(); ++c)
+        for (int row = 0; row < 2; ++row) {
+            const QString text = form->stgWords->Text(row, c);
+            EXPECT_GE(form->stgWords->columnWidth(c), metrics.horizontalAdvance(text) + 8) << text.toStdString();
+        }
+    SavePng(*form, QStringLiteral("training-titles"));
 }
 
 TEST_F(TrainingWindow, KeysLayAndTakeBackTiles)
