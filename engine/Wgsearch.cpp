@@ -320,8 +320,11 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
     const LetterSet& admitted = *s.runSet[k];
     // Below a child, words of at least minTiles tiles that end on the run.
     const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 1;
-    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
-        const SearchNode& child = nodes_[c];
+    // Laying a tile stores a byte, which may alias any field: the loop's bounds are kept aside.
+    const SearchNode* const nodes = nodes_.data();
+    const uint32_t end = n.firstChild + n.childCount;
+    for (uint32_t c = n.firstChild; c < end; ++c) {
+        const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
         SetTile(k, child.code);
@@ -346,8 +349,10 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     // last run square, and the letter ahead right after the last run square.
     const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 2;
     const int toAhead = s.runLength - k;
-    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
-        const SearchNode& child = nodes_[c];
+    const SearchNode* const nodes = nodes_.data();
+    const uint32_t end = n.firstChild + n.childCount;
+    for (uint32_t c = n.firstChild; c < end; ++c) {
+        const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
         SetTile(k, child.code);
