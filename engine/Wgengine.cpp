@@ -615,20 +615,26 @@ void Engine::ComputeSquareScores()
         const FieldInfo& f = fields_[cell];
         if (f.letter != 0)
             continue;
+        // The words the tile makes along every direction; a move along d makes all but its own.
+        int allBase = 0, allWords = 0;
         for (int d = 0; d < dirCount_; ++d) {
+            const DirInfo& di = f.directions[d];
+            if (di.lettersBefore + di.lettersAfter != 0) {
+                allBase += di.valueBefore + di.valueAfter;
+                ++allWords;
+            }
+        }
+        for (int d = 0; d < dirCount_; ++d) {
+            const DirInfo& di = f.directions[d];
+            const bool own = di.lettersBefore + di.lettersAfter != 0;
             SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
             sq.letterFactor = f.bonusKind == 1 ? f.bonusValue : 1;
             sq.matchValue = f.bonusKind == 3 ? f.bonusValue : 0;
             sq.wordFactor = f.bonusKind == 2 ? f.bonusValue : 1;
-            sq.valueAfter = f.directions[d].valueAfter;
-            sq.lettersAfter = f.directions[d].lettersAfter;
-            for (int d2 = 0; d2 < dirCount_; ++d2) {
-                const DirInfo& other = f.directions[d2];
-                if (d2 != d && other.lettersBefore + other.lettersAfter != 0) {
-                    sq.crossBase += other.valueBefore + other.valueAfter;
-                    ++sq.crossWords;
-                }
-            }
+            sq.valueAfter = di.valueAfter;
+            sq.lettersAfter = di.lettersAfter;
+            sq.crossBase = allBase - (own ? di.valueBefore + di.valueAfter : 0);
+            sq.crossWords = (unsigned char)(allWords - (own ? 1 : 0));
         }
     }
 }
