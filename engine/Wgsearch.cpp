@@ -103,6 +103,10 @@ int Engine::SearchBestFirst()
 int Engine::BestTileValue(int cell, int d) const
 {
     const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+    // A square that makes no cross word admits every letter: there the
+    // rack's highest value is the best, unless a value is multiplied.
+    if (sq.crossWords == 0 && sq.matchValue == 0 && TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty()))
+        return std::max(rackValues_[0] * sq.letterFactor, 0);
     const LetterSet admitted = Combined(cell, d);
     int best = -1;
     const auto consider = [&](int value) {
