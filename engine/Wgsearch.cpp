@@ -218,10 +218,14 @@ void Engine::CombineCrossSets(int d)
         FieldInfo& f = fields_[cell];
         if (f.letter != 0)
             continue;
-        f.crossSet.SetAll();
-        for (int d2 = 0; d2 < dirCount_; ++d2)
-            if (d2 != d)
-                f.crossSet &= f.directions[d2].crossSet;
+        if (dirCount_ == 2) {
+            f.crossSet = f.directions[1 - d].crossSet;
+        } else {
+            f.crossSet.SetAll();
+            for (int d2 = 0; d2 < dirCount_; ++d2)
+                if (d2 != d)
+                    f.crossSet &= f.directions[d2].crossSet;
+        }
         combined_[size_t(d) * fields_.size() + cell] = f.crossSet;
     }
 }
