@@ -498,13 +498,20 @@ void Engine::ComputeRuns()
                 lastEmpty->lettersAfter = count;
                 lastEmpty->valueAfter = sum;
             }
-            int run = 1;
+            // Backwards: the empty run and the empty squares to the end of
+            // the line; every empty square needs one tile until
+            // ComputeMinTiles knows better.
+            int run = 1, empties = 0;
+            const int firstMin = rules_->WordConnection ? 0 : 1;
             for (int i = line.count - 1; i >= 0; --i) {
                 if (fields_[line.Cell(i)].letter != 0) {
                     run = 1;
                     continue;
                 }
-                Dir(line.Cell(i), d).emptyRun = run++;
+                DirInfo& di = Dir(line.Cell(i), d);
+                di.emptyRun = run++;
+                di.emptyToEnd = ++empties;
+                di.minTiles = firstMin;
             }
         }
 }
@@ -534,20 +541,10 @@ void Engine::MarkAnchors()
 
 void Engine::ComputeMinTiles()
 {
-    const bool connect = rules_->WordConnection;
+    if (!rules_->WordConnection)
+        return;  // ComputeRuns left one tile for every empty square
     for (int d = 0; d < dirCount_; ++d)
         for (const BoardLine& line : lines_[d]) {
-            int empties = 0;
-            for (int i = 0; i < line.count; ++i)
-                empties += fields_[line.Cell(i)].letter == 0;
-            for (int i = 0; i < line.count; ++i)
-                if (fields_[line.Cell(i)].letter == 0) {
-                    DirInfo& di = Dir(line.Cell(i), d);
-                    di.emptyToEnd = empties--;
-                    di.minTiles = connect ? 0 : 1;
-                }
-            if (!connect)
-                continue;
             // A free square needs tiles up to and including the nearest anchor ahead.
             int mark = 0;
             for (int i = line.count - 1; i >= 0; --i) {
