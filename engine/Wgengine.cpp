@@ -498,13 +498,20 @@ void Engine::ComputeRuns()
                 lastEmpty->lettersAfter = count;
                 lastEmpty->valueAfter = sum;
             }
-            int run = 1;
+            // Backwards: the empty run and the empty squares to the end of
+            // the line; every empty square needs one tile until
+            // ComputeMinTiles knows better.
+            int run = 1, empties = 0;
+            const int firstMin = rules_->WordConnection ? 0 : 1;
             for (int i = line.count - 1; i >= 0; --i) {
                 if (fields_[line.Cell(i)].letter != 0) {
                     run = 1;
                     continue;
                 }
-                Dir(line.Cell(i), d).emptyRun = run++;
+                DirInfo& di = Dir(line.Cell(i), d);
+                di.emptyRun = run++;
+                di.emptyToEnd = ++empties;
+                di.minTiles = firstMin;
             }
         }
 }
@@ -534,20 +541,10 @@ void Engine::MarkAnchors()
 
 void Engine::ComputeMinTiles()
 {
-    const bool connect = rules_->WordConnection;
+    if (!rules_->WordConnection)
+        return;  // ComputeRuns left one tile for every empty square
     for (int d = 0; d < dirCount_; ++d)
         for (const BoardLine& line : lines_[d]) {
-            int empties = 0;
-            for (int i = 0; i < line.count; ++i)
-                empties += fields_[line.Cell(i)].letter == 0;
-            for (int i = 0; i < line.count; ++i)
-                if (fields_[line.Cell(i)].letter == 0) {
-                    DirInfo& di = Dir(line.Cell(i), d);
-                    di.emptyToEnd = empties--;
-                    di.minTiles = connect ? 0 : 1;
-                }
-            if (!connect)
-                continue;
             // A free square needs tiles up to and including the nearest anchor ahead.
             int mark = 0;
             for (int i = line.count - 1; i >= 0; --i) {
@@ -615,20 +612,26 @@ void Engine::ComputeSquareScores()
         const FieldInfo& f = fields_[cell];
         if (f.letter != 0)
             continue;
+        // The words the tile makes along every direction; a move along d makes all but its own.
+        int allBase = 0, allWords = 0;
         for (int d = 0; d < dirCount_; ++d) {
+            const DirInfo& di = f.directions[d];
+            if (di.lettersBefore + di.lettersAfter != 0) {
+                allBase += di.valueBefore + di.valueAfter;
+                ++allWords;
+            }
+        }
+        for (int d = 0; d < dirCount_; ++d) {
+            const DirInfo& di = f.directions[d];
+            const bool own = di.lettersBefore + di.lettersAfter != 0;
             SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
             sq.letterFactor = f.bonusKind == 1 ? f.bonusValue : 1;
             sq.matchValue = f.bonusKind == 3 ? f.bonusValue : 0;
             sq.wordFactor = f.bonusKind == 2 ? f.bonusValue : 1;
-            sq.valueAfter = f.directions[d].valueAfter;
-            sq.lettersAfter = f.directions[d].lettersAfter;
-            for (int d2 = 0; d2 < dirCount_; ++d2) {
-                const DirInfo& other = f.directions[d2];
-                if (d2 != d && other.lettersBefore + other.lettersAfter != 0) {
-                    sq.crossBase += other.valueBefore + other.valueAfter;
-                    ++sq.crossWords;
-                }
-            }
+            sq.valueAfter = di.valueAfter;
+            sq.lettersAfter = di.lettersAfter;
+            sq.crossBase = allBase - (own ? di.valueBefore + di.valueAfter : 0);
+            sq.crossWords = (unsigned char)(allWords - (own ? 1 : 0));
         }
     }
 }

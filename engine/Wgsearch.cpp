@@ -103,6 +103,10 @@ int Engine::SearchBestFirst()
 int Engine::BestTileValue(int cell, int d) const
 {
     const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+    // A square that makes no cross word admits every letter: there the
+    // rack's highest value is the best, unless a value is multiplied.
+    if (sq.crossWords == 0 && sq.matchValue == 0 && TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty()))
+        return std::max(rackValues_[0] * sq.letterFactor, 0);
     const LetterSet admitted = Combined(cell, d);
     int best = -1;
     const auto consider = [&](int value) {
@@ -214,10 +218,14 @@ void Engine::CombineCrossSets(int d)
         FieldInfo& f = fields_[cell];
         if (f.letter != 0)
             continue;
-        f.crossSet.SetAll();
-        for (int d2 = 0; d2 < dirCount_; ++d2)
-            if (d2 != d)
-                f.crossSet &= f.directions[d2].crossSet;
+        if (dirCount_ == 2) {
+            f.crossSet = f.directions[1 - d].crossSet;
+        } else {
+            f.crossSet.SetAll();
+            for (int d2 = 0; d2 < dirCount_; ++d2)
+                if (d2 != d)
+                    f.crossSet &= f.directions[d2].crossSet;
+        }
         combined_[size_t(d) * fields_.size() + cell] = f.crossSet;
     }
 }
@@ -320,8 +328,11 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
     const LetterSet& admitted = *s.runSet[k];
     // Below a child, words of at least minTiles tiles that end on the run.
     const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 1;
-    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
-        const SearchNode& child = nodes_[c];
+    // Laying a tile stores a byte, which may alias any field: the loop's bounds are kept aside.
+    const SearchNode* const nodes = nodes_.data();
+    const uint32_t end = n.firstChild + n.childCount;
+    for (uint32_t c = n.firstChild; c < end; ++c) {
+        const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
         SetTile(k, child.code);
@@ -346,8 +357,10 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     // last run square, and the letter ahead right after the last run square.
     const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 2;
     const int toAhead = s.runLength - k;
-    for (uint32_t c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
-        const SearchNode& child = nodes_[c];
+    const SearchNode* const nodes = nodes_.data();
+    const uint32_t end = n.firstChild + n.childCount;
+    for (uint32_t c = n.firstChild; c < end; ++c) {
+        const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
         SetTile(k, child.code);
