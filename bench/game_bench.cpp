@@ -34,6 +34,8 @@
 #include "ui/Gtileset.h"
 #include "ui/Userobjs.h"
 
+#include "BenchApp.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -93,28 +95,6 @@ bool Skip(benchmark::State& state, const GameWorld& w)
     return true;
 }
 
-// Runs body with a widgets application (offscreen unless a platform was
-// chosen); one made here lives only as long as the body.
-template <class F>
-void WithApp(benchmark::State& state, F&& body)
-{
-    if (QCoreApplication::instance() != nullptr) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            state.SkipWithError("another kind of application object exists: run this benchmark on its own");
-            return;
-        }
-        body();
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "lexoran_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    body();
-}
-
 wg::GameOpts Options(wg::PlayerType a, wg::PlayerType b, int seed)
 {
     wg::GameOpts opts;
@@ -151,7 +131,7 @@ void InWindow(benchmark::State& state, F&& body)
     GameWorld& w = World();
     if (Skip(state, w))
         return;
-    WithApp(state, [&] {
+    benchapp::WithApp(state, [&] {
         Window window(w.objects);
         body(window);
     });
