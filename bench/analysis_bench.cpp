@@ -16,13 +16,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +32,7 @@
 #include "rules/Rules.h"
 #include "tests/rules/RandomGame.h"
 #include "tests/ui/GreedyGame.h"
+#include "tests/ui/CallQueue.h"
 #include "tests/ui/FakeViews.h"
 #include "ui/Bestmovesthread.h"
 #include "ui/Ganalizer.h"
@@ -49,43 +47,7 @@ constexpr int kEngineMoves = 1000;
 constexpr int kSampleCount = 300;
 constexpr int kShownMoves = 200;
 
-// The worker's hand-overs, run on the benchmark's thread.
-class CallQueue {
-public:
-    BestMovesSearchThread::Poster Poster()
-    {
-        return [this](std::function<void()> call) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                calls_.push_back(std::move(call));
-            }
-            ready_.notify_one();
-        };
-    }
-    void RunUntil(const std::function<bool()>& done)
-    {
-        while (!done()) {
-            std::function<void()> call;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ready_.wait(lock, [this] { return !calls_.empty(); });
-                call = std::move(calls_.front());
-                calls_.pop_front();
-            }
-            call();
-        }
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> calls_;
-};
+using analysistest::CallQueue;
 
 // A greedy game on the built-in bag lasts some 15 moves; the games here are
 // played from bags of three and four full tile sets to reach their lengths.
