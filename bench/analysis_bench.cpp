@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dictmaker.h"
 #include "engine/Simengine.h"
@@ -75,19 +76,7 @@ std::unique_ptr<World> LoadWorld()
     if (list.empty())
         return nullptr;
     auto w = std::make_unique<World>();
-    const fs::path dir = fs::temp_directory_path() / ("lexoran_analysis_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    wg::Rules rules(0);
-    rules.Language = sc::Language(sc::Language::Polish1250);
-    const std::string rulesPath = (dir / "rules.ini").string(), mainPath = (dir / "main.dic").string(),
-                      setsPath = (dir / "7set.dic").string();
-    rules.SaveFile(rulesPath.c_str());
-    DictMaker().BuildMainDictionary(rules.Language, list.c_str(), mainPath.c_str(), nullptr);
-    DictMaker().BuildSetsDictionary(rules.Language, list.c_str(), uint32_t(rules.RackSize), setsPath.c_str(), nullptr);
-    w->objects.LoadRules(rulesPath.c_str(), nullptr);
-    w->objects.LoadDict(mainPath.c_str());
-    w->objects.LoadSets(setsPath.c_str());
-    fs::remove_all(dir);
+    lexbench::LoadPolishObjects(list, "analysis", w->objects);
     w->tiles = w->objects.GetRules()->Tiles;
     w->UseBag(kGreedyBags);
     w->greedy = analysistest::GreedyGame(*w->objects.GetRules(), *w->objects.GetDict(), 17, 39);

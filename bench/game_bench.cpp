@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dictmaker.h"
 #include "engine/Wgame.h"
@@ -57,22 +58,9 @@ void Load(GameWorld& w)
     const std::string tiles = "../app/tiles_scrabble.bmp";
     if (list.empty() || !fs::exists(tiles))
         return;
-    const fs::path dir = fs::temp_directory_path() / ("lexoran_game_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    wg::Rules rules(0);
-    rules.Language = sc::Language(sc::Language::Polish1250);
-    const std::string rulesPath = (dir / "rules.txt").string();
-    const std::string mainPath = (dir / "main.dic").string();
-    const std::string setsPath = (dir / "7set.dic").string();
-    rules.SaveFile(rulesPath.c_str());
-    DictMaker().BuildMainDictionary(rules.Language, list.c_str(), mainPath.c_str(), nullptr);
-    DictMaker().BuildSetsDictionary(rules.Language, list.c_str(), uint32_t(rules.RackSize), setsPath.c_str(), nullptr);
-    w.objects.LoadRules(rulesPath.c_str(), nullptr);
+    lexbench::LoadPolishObjects(list, "game", w.objects);
     w.objects.LoadTiles(tiles.c_str());
     w.objects.GetTileSet()->BuildBonusMap(*w.objects.GetRules());
-    w.objects.LoadDict(mainPath.c_str());
-    w.objects.LoadSets(setsPath.c_str());
-    fs::remove_all(dir);
     w.ready = true;
 }
 
