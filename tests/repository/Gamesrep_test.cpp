@@ -228,9 +228,7 @@ TEST_F(ExplorerTest, AFailedOpenKeepsThePreviousGroupWhole)
     const std::string goodIndex = dir_.Read("games/b.ind");
     // An index of one game with this header.
     const auto writeIndex = [&](const gm::Header& h) {
-        unsigned char raw[48];
-        mn::plain_form<gm::Header>::Put(raw, h);
-        dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00") + std::string(reinterpret_cast<char*>(raw), 48));
+        dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00") + lxtest::HeaderBytes(h));
     };
 
     struct Case {
