@@ -19,6 +19,8 @@
 #include "platform/Controls.h"
 #include "ui/Formanagrammer.h"
 
+#include "BenchApp.h"
+
 namespace {
 
 using wordstudybench::Percentile;
@@ -57,21 +59,7 @@ void BM_AnagramWindowSearch(benchmark::State& state)
         state.SkipWithError(w.problem.c_str());
         return;
     }
-    if (QCoreApplication::instance() != nullptr) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            state.SkipWithError("another kind of application object exists: run this benchmark on its own");
-            return;
-        }
-        Search(state, w);
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "lexoran_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Search(state, w);
+    benchapp::WithApp(state, [&] { Search(state, w); });
 }
 BENCHMARK(BM_AnagramWindowSearch)->Iterations(100)->Unit(benchmark::kMillisecond);
 

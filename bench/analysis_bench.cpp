@@ -16,17 +16,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dictmaker.h"
 #include "engine/Simengine.h"
@@ -35,6 +33,7 @@
 #include "rules/Rules.h"
 #include "tests/rules/RandomGame.h"
 #include "tests/ui/GreedyGame.h"
+#include "tests/ui/CallQueue.h"
 #include "tests/ui/FakeViews.h"
 #include "ui/Bestmovesthread.h"
 #include "ui/Ganalizer.h"
@@ -49,43 +48,7 @@ constexpr int kEngineMoves = 1000;
 constexpr int kSampleCount = 300;
 constexpr int kShownMoves = 200;
 
-// The worker's hand-overs, run on the benchmark's thread.
-class CallQueue {
-public:
-    BestMovesSearchThread::Poster Poster()
-    {
-        return [this](std::function<void()> call) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                calls_.push_back(std::move(call));
-            }
-            ready_.notify_one();
-        };
-    }
-    void RunUntil(const std::function<bool()>& done)
-    {
-        while (!done()) {
-            std::function<void()> call;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ready_.wait(lock, [this] { return !calls_.empty(); });
-                call = std::move(calls_.front());
-                calls_.pop_front();
-            }
-            call();
-        }
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> calls_;
-};
+using analysistest::CallQueue;
 
 // A greedy game on the built-in bag lasts some 15 moves; the games here are
 // played from bags of three and four full tile sets to reach their lengths.
@@ -113,19 +76,7 @@ std::unique_ptr<World> LoadWorld()
     if (list.empty())
         return nullptr;
     auto w = std::make_unique<World>();
-    const fs::path dir = fs::temp_directory_path() / ("lexoran_analysis_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    wg::Rules rules(0);
-    rules.Language = sc::Language(sc::Language::Polish1250);
-    const std::string rulesPath = (dir / "rules.ini").string(), mainPath = (dir / "main.dic").string(),
-                      setsPath = (dir / "7set.dic").string();
-    rules.SaveFile(rulesPath.c_str());
-    DictMaker().BuildMainDictionary(rules.Language, list.c_str(), mainPath.c_str(), nullptr);
-    DictMaker().BuildSetsDictionary(rules.Language, list.c_str(), uint32_t(rules.RackSize), setsPath.c_str(), nullptr);
-    w->objects.LoadRules(rulesPath.c_str(), nullptr);
-    w->objects.LoadDict(mainPath.c_str());
-    w->objects.LoadSets(setsPath.c_str());
-    fs::remove_all(dir);
+    lexbench::LoadPolishObjects(list, "analysis", w->objects);
     w->tiles = w->objects.GetRules()->Tiles;
     w->UseBag(kGreedyBags);
     w->greedy = analysistest::GreedyGame(*w->objects.GetRules(), *w->objects.GetDict(), 17, 39);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
@@ -129,17 +130,7 @@ std::unique_ptr<Corpus> LoadCorpus()
     if (list.empty())
         return nullptr;
     auto c = std::make_unique<Corpus>();
-    const fs::path dir = fs::temp_directory_path() / ("lexoran_eval_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string mainPath = (dir / "main.dic").string(), setsPath = (dir / "7set.dic").string();
-    c->rules.Language = sc::Language(sc::Language::Polish1250);
-    DictMaker().BuildMainDictionary(c->rules.Language, list.c_str(), mainPath.c_str(), nullptr);
-    DictMaker().BuildSetsDictionary(c->rules.Language, list.c_str(), uint32_t(c->rules.RackSize), setsPath.c_str(),
-                                    nullptr);
-    c->dict.Load(mainPath.c_str());
-    c->dict.SetLanguage(&c->rules.Language);
-    c->sets.Load(setsPath.c_str());
-    fs::remove_all(dir);
+    lexbench::LoadPolishDicts(list, "eval", c->rules, c->dict, c->sets);
     MakePositions(*c);
     return c;
 }

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dictmaker.h"
 #include "engine/Wgame.h"
@@ -33,6 +34,8 @@
 #include "ui/Formoptions.h"
 #include "ui/Gtileset.h"
 #include "ui/Userobjs.h"
+
+#include "BenchApp.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,22 +58,9 @@ void Load(GameWorld& w)
     const std::string tiles = "../app/tiles_scrabble.bmp";
     if (list.empty() || !fs::exists(tiles))
         return;
-    const fs::path dir = fs::temp_directory_path() / ("lexoran_game_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    wg::Rules rules(0);
-    rules.Language = sc::Language(sc::Language::Polish1250);
-    const std::string rulesPath = (dir / "rules.txt").string();
-    const std::string mainPath = (dir / "main.dic").string();
-    const std::string setsPath = (dir / "7set.dic").string();
-    rules.SaveFile(rulesPath.c_str());
-    DictMaker().BuildMainDictionary(rules.Language, list.c_str(), mainPath.c_str(), nullptr);
-    DictMaker().BuildSetsDictionary(rules.Language, list.c_str(), uint32_t(rules.RackSize), setsPath.c_str(), nullptr);
-    w.objects.LoadRules(rulesPath.c_str(), nullptr);
+    lexbench::LoadPolishObjects(list, "game", w.objects);
     w.objects.LoadTiles(tiles.c_str());
     w.objects.GetTileSet()->BuildBonusMap(*w.objects.GetRules());
-    w.objects.LoadDict(mainPath.c_str());
-    w.objects.LoadSets(setsPath.c_str());
-    fs::remove_all(dir);
     w.ready = true;
 }
 
@@ -91,28 +81,6 @@ bool Skip(benchmark::State& state, const GameWorld& w)
     std::printf("%s\n", why);
     state.SkipWithError(why);
     return true;
-}
-
-// Runs body with a widgets application (offscreen unless a platform was
-// chosen); one made here lives only as long as the body.
-template <class F>
-void WithApp(benchmark::State& state, F&& body)
-{
-    if (QCoreApplication::instance() != nullptr) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            state.SkipWithError("another kind of application object exists: run this benchmark on its own");
-            return;
-        }
-        body();
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "lexoran_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    body();
 }
 
 wg::GameOpts Options(wg::PlayerType a, wg::PlayerType b, int seed)
@@ -151,7 +119,7 @@ void InWindow(benchmark::State& state, F&& body)
     GameWorld& w = World();
     if (Skip(state, w))
         return;
-    WithApp(state, [&] {
+    benchapp::WithApp(state, [&] {
         Window window(w.objects);
         body(window);
     });

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
@@ -52,18 +53,7 @@ void Load(PlayWorld& w)
     const std::string list = lexbench::FindWordList();
     if (list.empty())
         return;
-    const fs::path dir = fs::temp_directory_path() / ("lexoran_play_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    w.rules.Language = sc::Language(sc::Language::Polish1250);
-    const std::string mainDic = (dir / "main.dic").string();
-    const std::string setDic = (dir / "7set.dic").string();
-    DictMaker().BuildMainDictionary(w.rules.Language, list.c_str(), mainDic.c_str(), nullptr);
-    w.dict.Load(mainDic.c_str());
-    w.dict.SetLanguage(&w.rules.Language);
-    DictMaker().BuildSetsDictionary(w.rules.Language, list.c_str(), unsigned(w.rules.RackSize), setDic.c_str(),
-                                    nullptr);
-    w.sets.Load(setDic.c_str());
-    fs::remove_all(dir);
+    lexbench::LoadPolishDicts(list, "play", w.rules, w.dict, w.sets);
     w.ready = true;
 }
 

@@ -42,21 +42,6 @@ namespace {
 const char* const kTypeNames[] = {"Gracz", "Komputer", "AI"};
 const char kProgramName[] = "Lexoran";
 
-bmp::Color BoardColor(platform::WinColor color)
-{
-    const QColor c = platform::WinColorToQColor(color);
-    return bmp::RGB(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
-}
-
-QWidget* Panel(QWidget* content)
-{
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return panel;
-}
-
 bool FitsSignedByte(int value)
 {
     return value >= -128 && value <= 127;

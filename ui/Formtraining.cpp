@@ -73,12 +73,6 @@ public:
     }
 };
 
-bmp::Color BoardColor(platform::WinColor color)
-{
-    const QColor c = platform::WinColorToQColor(color);
-    return bmp::RGB(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
-}
-
 // Alt with these Latin letters types the Polish letters (code page 1250).
 unsigned char AltLetter(int key)
 {

@@ -8,6 +8,22 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
+
+bmp::Color BoardColor(platform::WinColor color)
+{
+    const QColor c = platform::WinColorToQColor(color);
+    return bmp::RGB(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
+}
+
+QWidget* Panel(QWidget* content)
+{
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return panel;
+}
 
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
 {

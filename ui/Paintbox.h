@@ -11,9 +11,16 @@
 
 #include <QWidget>
 
+#include "platform/Colors.h"
 #include "ui/Bitmap.h"
 
 class GPainter;
+
+// A window colour (system colours resolved) as a board bitmap colour.
+bmp::Color BoardColor(platform::WinColor color);
+
+// A plain panel holding one widget edge to edge.
+QWidget* Panel(QWidget* content);
 
 class PaintBox : public QWidget {
     Q_OBJECT

@@ -134,21 +134,6 @@ private:
     QPlainTextEdit* memo_;
 };
 
-bmp::Color BoardColor(platform::WinColor color)
-{
-    const QColor c = platform::WinColorToQColor(color);
-    return bmp::RGB(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
-}
-
-QWidget* Panel(QWidget* content)
-{
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    return panel;
-}
-
 }  // namespace
 
 // The window's side of the worker's hand-overs.

@@ -138,6 +138,20 @@ void ExpectTilesKept(const wg::Game& game)
 
 // ---- set-up ----
 
+// A started game of two human seats with the given options.
+struct HumanGame {
+    wg::Game game;
+    wg::Player p0{H}, p1{H};
+
+    HumanGame(const wg::GameObjs& objs, const wg::GameOpts& opts)
+    {
+        game.Init(objs, opts);
+        game.SetPlayer(0, &p0);
+        game.SetPlayer(1, &p1);
+        game.Start();
+    }
+};
+
 TEST(GameSetup, InitAndStartRefuseWhatTheyCannotPlay)
 {
     const World& w = TheWorld();
@@ -352,12 +366,9 @@ TEST(GameEnd, GoingOutWithAnEmptyBagEndsAndSettles)
     wg::GameOpts opts;
     opts.players.resize(2, H);
     opts.seed = 3;
-    wg::Game game;
-    game.Init(objs, opts);
-    wg::Player p0(H), p1(H);
-    game.SetPlayer(0, &p0);
-    game.SetPlayer(1, &p1);
-    game.Start();
+    HumanGame t(objs, opts);
+    wg::Game& game = t.game;
+    wg::Player& p0 = t.p0;
     EXPECT_EQ(game.GetBagCount(), 0);
     EXPECT_FALSE(game.CanExchange(0));
     const gp::Move word = WordFor(game, 0);
@@ -381,12 +392,8 @@ TEST(GameEnd, EverySeatOutOfTimeEndsTheGameWithLostTurnsInTheHistory)
     opts.gameTime = 100;
     opts.stepTick = 50;
     opts.seed = 8;
-    wg::Game game;
-    game.Init(w.Objs(), opts);
-    wg::Player p0(H), p1(H);
-    game.SetPlayer(0, &p0);
-    game.SetPlayer(1, &p1);
-    game.Start();
+    HumanGame t(w.Objs(), opts);
+    wg::Game& game = t.game;
     game.Step();  // seat 0: 50 ms left
     EXPECT_EQ(game.GetTimeLeft(0), 50);
     game.Step();  // seat 0 is out: its turn is lost as a pass
@@ -409,12 +416,9 @@ TEST(GameEnd, ASeatOutOfTimePassesAtEachTurn)
     opts.players.resize(2, H);
     opts.gameTime = 50;
     opts.seed = 8;
-    wg::Game game;
-    game.Init(w.Objs(), opts);
-    wg::Player p0(H), p1(H);
-    game.SetPlayer(0, &p0);
-    game.SetPlayer(1, &p1);
-    game.Start();
+    HumanGame t(w.Objs(), opts);
+    wg::Game& game = t.game;
+    wg::Player& p1 = t.p1;
     game.Step();  // seat 0 runs out at once
     ASSERT_EQ(Kinds(game), "P");
     p1.SetMove(WordFor(game, 1));
@@ -432,12 +436,8 @@ TEST(GameClock, MoveTimeRunsOutAfterItsStepsEvenForTheFirstSeat)
     opts.moveTime = 10000;
     opts.stepTick = 50;
     opts.seed = 4;
-    wg::Game game;
-    game.Init(w.Objs(), opts);
-    wg::Player p0(H), p1(H);
-    game.SetPlayer(0, &p0);
-    game.SetPlayer(1, &p1);
-    game.Start();
+    HumanGame t(w.Objs(), opts);
+    wg::Game& game = t.game;
     for (int i = 0; i < 199; ++i)
         game.Step();
     EXPECT_EQ(game.GetMoveCount(), 0);

@@ -14,6 +14,7 @@
 namespace {
 
 using lxtest::Failure;
+using lxtest::HeaderBytes;
 using lxtest::Hex;
 using lxtest::M;
 using lxtest::S;
@@ -203,9 +204,7 @@ TEST(MapFiles, DamagedFilesAreRefusedAndTheObjectStaysAsItWas)
                                       });
     gm::Header h;
     h.pid = 77;
-    unsigned char raw[48];
-    mn::plain_form<gm::Header>::Put(raw, h);
-    const std::string header(reinterpret_cast<char*>(raw), 48);
+    const std::string header = HeaderBytes(h);
     ExpectDamageRefused<gm::HeaderIndex>(gm::HeadersMagic, header, U32(gm::HeadersMagic) + U32(1) + header,
                                          [](const gm::HeaderIndex& i) {
                                              ASSERT_EQ(i.Size(), 1u);
@@ -231,10 +230,7 @@ TEST(HeaderIndexFile, StoredValuesThatCannotBeRightMakeTheFileDamaged)
         gm::Header h;
         h.pid = 5;
         c.spoil(h);
-        unsigned char raw[48];
-        mn::plain_form<gm::Header>::Put(raw, h);
-        const std::string path =
-            dir.Write("g.ind", U32(gm::HeadersMagic) + U32(1) + std::string(reinterpret_cast<char*>(raw), 48));
+        const std::string path = dir.Write("g.ind", U32(gm::HeadersMagic) + U32(1) + HeaderBytes(h));
         gm::HeaderIndex index;
         EXPECT_EQ(Failure([&] { index.Load(M(path)); }), "Read error") << c.name;
         EXPECT_EQ(index.Size(), 0u);

@@ -226,6 +226,10 @@ TEST_F(ExplorerTest, AFailedOpenKeepsThePreviousGroupWhole)
     ASSERT_EQ(DownloadAll(*e, "ala"), 3);
     gm::Explorer::CreateGroup(M("b"), Dir());
     const std::string goodIndex = dir_.Read("games/b.ind");
+    // An index of one game with this header.
+    const auto writeIndex = [&](const gm::Header& h) {
+        dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00") + lxtest::HeaderBytes(h));
+    };
 
     struct Case {
         const char* name;
@@ -238,17 +242,13 @@ TEST_F(ExplorerTest, AFailedOpenKeepsThePreviousGroupWhole)
              gm::Header h;
              h.pid = 9;
              h.savOffset = 4;
-             unsigned char raw[48];
-             mn::plain_form<gm::Header>::Put(raw, h);
-             dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00") + std::string(reinterpret_cast<char*>(raw), 48));
+             writeIndex(h);
          }, "Read error"},
         {"login id past the strings", [&] {
              gm::Header h;
              h.pid = 9;
              h.player1 = 1000;
-             unsigned char raw[48];
-             mn::plain_form<gm::Header>::Put(raw, h);
-             dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00") + std::string(reinterpret_cast<char*>(raw), 48));
+             writeIndex(h);
          }, "Read error"},
         {"no reports file", [&] { std::filesystem::remove(File("b.ana")); }, "Cannot open file for writing"},
     };

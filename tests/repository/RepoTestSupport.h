@@ -9,6 +9,7 @@
 
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
+#include "repository/Gamestypes.h"
 #include "rules/Gtypes.h"
 #include "tests/rules/RandomGame.h"
 #include "tests/rules/RecordTestSupport.h"
@@ -30,6 +31,14 @@ inline std::string Hex(const std::string& text)
         }
     }
     return out;
+}
+
+// The stored bytes of one game header.
+inline std::string HeaderBytes(const gm::Header& h)
+{
+    unsigned char raw[gm::Header::FileSize];
+    mn::plain_form<gm::Header>::Put(raw, h);
+    return std::string(reinterpret_cast<const char*>(raw), sizeof raw);
 }
 
 // The message of what f throws, or "" when it throws nothing.

@@ -3,78 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "AnalysisFixture.h"
+#include "CallQueue.h"
 #include "FakeViews.h"
 #include "rules/RandomGame.h"
 #include "ui/Gvisualizer.h"
 
 namespace {
 
+using analysistest::CallQueue;
 using analysistest::S;
-
-// The window thread's queue, played by the test thread: workers post calls,
-// the test runs them in order.
-class CallQueue {
-public:
-    BestMovesSearchThread::Poster Poster()
-    {
-        return [this](std::function<void()> call) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                calls_.push_back(std::move(call));
-                ++posted_;
-            }
-            ready_.notify_one();
-        };
-    }
-    // Runs queued calls, waiting for more, until done() holds after a call.
-    void RunUntil(const std::function<bool()>& done)
-    {
-        while (!done()) {
-            std::function<void()> call;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ready_.wait(lock, [this] { return !calls_.empty(); });
-                call = std::move(calls_.front());
-                calls_.pop_front();
-            }
-            call();
-        }
-    }
-    // Runs what is queued now.
-    void Drain()
-    {
-        for (;;) {
-            std::function<void()> call;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (calls_.empty())
-                    return;
-                call = std::move(calls_.front());
-                calls_.pop_front();
-            }
-            call();
-        }
-    }
-    int Posted()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return posted_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> calls_;
-    int posted_ = 0;
-};
 
 // The window's side with counters.
 class CountingReceiver : public AnalysisReceiver {
