@@ -370,7 +370,7 @@ private:
         int line;
         int pos;
     };
-    std::vector<SquareBound> byBound_;
+    std::vector<uint64_t> byBound_;  // bound, direction, line and position packed, see SearchBestFirst
     int leastTiles_ = 0;  // the fewest tiles a move of the square being searched may lay
     int SearchBestFirst();
     // No move along d whose first tile stands at `pos` scores more; -1 when

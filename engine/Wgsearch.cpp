@@ -3,6 +3,7 @@
 // found is scored and stored.
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Wgengine.h"
 
@@ -62,18 +63,21 @@ int Engine::SearchBestFirst()
         if (fields_[cell].letter == 0)
             for (int d = 0; d < dirCount_; ++d)
                 bestTile_[size_t(cell) * dirCount_ + d] = BestTileValue(cell, d);
+    // One key per square, its bound above its direction, line and position:
+    // sorting the keys sorts the squares by bound. A board side is at most
+    // 255 squares, and a direction has fewer than 65536 lines.
     for (int d = 0; d < dirCount_; ++d) {
         const std::vector<BoardLine>& lines = lines_[d];
         for (int li = 0; li < int(lines.size()); ++li)
             for (int pos = 0; pos < lines[li].count; ++pos)
                 if (fields_[lines[li].Cell(pos)].letter == 0)
                     if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
-                        byBound_.push_back(SquareBound{bound, d, li, pos});
+                        byBound_.push_back(uint64_t(bound) << 32 | uint64_t(d) << 24 | uint64_t(li) << 8 | uint64_t(pos));
     }
-    std::sort(byBound_.begin(), byBound_.end(),
-              [](const SquareBound& a, const SquareBound& b) { return a.bound > b.bound; });
+    std::sort(byBound_.begin(), byBound_.end(), std::greater<uint64_t>());
     int found = 0, loadedDir = -1, loadedLine = -1;
-    for (const SquareBound& sq : byBound_) {
+    for (const uint64_t key : byBound_) {
+        const SquareBound sq{int(key >> 32), int(key >> 24 & 0xff), int(key >> 8 & 0xffff), int(key & 0xff)};
         if (haveBest_ && sq.bound < reinterpret_cast<const EMove*>(best_)->Score())
             break;
         const BoardLine& line = lines_[sq.d][sq.line];
