@@ -58,11 +58,19 @@ int Engine::SearchBestFirst()
 {
     byBound_.clear();
     // Each square's best tile value, read by the bounds of every square whose moves can reach it.
+    // A square that makes no cross word admits every letter: there the
+    // rack's highest value is the best, unless a value is multiplied.
     bestTile_.resize(fields_.size() * size_t(dirCount_));
+    const bool anyLetter = TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty());
     for (int cell = 0; cell < height_ * width_; ++cell)
         if (fields_[cell].letter == 0)
-            for (int d = 0; d < dirCount_; ++d)
-                bestTile_[size_t(cell) * dirCount_ + d] = BestTileValue(cell, d);
+            for (int d = 0; d < dirCount_; ++d) {
+                const size_t at = size_t(cell) * dirCount_ + d;
+                const SquareScore& sq = squareScores_[at];
+                bestTile_[at] = anyLetter && sq.crossWords == 0 && sq.matchValue == 0
+                                    ? std::max(rackValues_[0] * sq.letterFactor, 0)
+                                    : BestTileValue(cell, d);
+            }
     // One key per square, its bound above its direction, line and position:
     // sorting the keys sorts the squares by bound. A board side is at most
     // 255 squares, and a direction has fewer than 65536 lines.
@@ -107,10 +115,6 @@ int Engine::SearchBestFirst()
 int Engine::BestTileValue(int cell, int d) const
 {
     const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
-    // A square that makes no cross word admits every letter: there the
-    // rack's highest value is the best, unless a value is multiplied.
-    if (sq.crossWords == 0 && sq.matchValue == 0 && TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty()))
-        return std::max(rackValues_[0] * sq.letterFactor, 0);
     const LetterSet admitted = Combined(cell, d);
     int best = -1;
     const auto consider = [&](int value) {
