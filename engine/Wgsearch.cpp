@@ -77,10 +77,14 @@ int Engine::SearchBestFirst()
     for (int d = 0; d < dirCount_; ++d) {
         const std::vector<BoardLine>& lines = lines_[d];
         for (int li = 0; li < int(lines.size()); ++li)
-            for (int pos = 0; pos < lines[li].count; ++pos)
-                if (fields_[lines[li].Cell(pos)].letter == 0)
-                    if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
-                        byBound_.push_back(uint64_t(bound) << 32 | uint64_t(d) << 24 | uint64_t(li) << 8 | uint64_t(pos));
+            for (int pos = 0; pos < lines[li].count; ++pos) {
+                // Most squares start no move: they are passed over without a call.
+                const int cell = lines[li].Cell(pos);
+                if (fields_[cell].letter != 0 || Dir(cell, d).minTiles == 0 || TileCount() < Dir(cell, d).minTiles)
+                    continue;
+                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
+                    byBound_.push_back(uint64_t(bound) << 32 | uint64_t(d) << 24 | uint64_t(li) << 8 | uint64_t(pos));
+            }
     }
     std::sort(byBound_.begin(), byBound_.end(), std::greater<uint64_t>());
     int found = 0, loadedDir = -1, loadedLine = -1;
