@@ -363,40 +363,51 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     int found = 0;
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
-    const bool last = k + 1 == s.runLength;
     const unsigned ahead = s.ahead[0];
+    const SearchNode* const nodes = nodes_.data();
+    const uint32_t end = n.firstChild + n.childCount;
+    if (k + 1 == s.runLength) {
+        // The last run square: the child's row must go on with the letters ahead.
+        for (uint32_t c = n.firstChild; c < end; ++c) {
+            const SearchNode& child = nodes[c];
+            if (!admitted.Has(child.code & 0x7F) || child.row == nullptr || !Reaches(c, 1, ahead))
+                continue;
+            const unsigned code = child.code;
+            SetTile(k, code);
+            sc::SearchStatus cursor;
+            cursor.row = child.row;
+            const int r = WalkRun(s.ahead, cursor);
+            if ((r & 1) && k + 1 >= s.minTiles)
+                found += StoreMove(s, k + 1);
+            if ((r & 2) && s.extCount != 0) {
+                TakeTile(code);
+                found += Extend(s, cursor, 0);
+                PutTile(code);
+            }
+        }
+        return found;
+    }
     // Below a child: words of at least minTiles tiles that end before the
     // last run square, and the letter ahead right after the last run square.
     const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 2;
     const int toAhead = s.runLength - k;
-    const SearchNode* const nodes = nodes_.data();
-    const uint32_t end = n.firstChild + n.childCount;
+    const bool store = k + 1 >= s.minTiles;
     for (uint32_t c = n.firstChild; c < end; ++c) {
         const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
-        SetTile(k, child.code);
-        if (!last) {
-            if ((child.wordEnd) && k + 1 >= s.minTiles)
-                found += StoreMove(s, k + 1);
-            if (EndsWithin(c, nearest, farthest) || Reaches(c, toAhead, ahead)) {
-                TakeTile(child.code);
-                found += WalkThrough(s, c, k + 1);
-                PutTile(child.code);
-            }
+        const bool word = store && child.wordEnd;
+        const bool deeper = EndsWithin(c, nearest, farthest) || Reaches(c, toAhead, ahead);
+        if (!word && !deeper)
             continue;
-        }
-        if (child.row == nullptr || !Reaches(c, 1, ahead))
-            continue;
-        sc::SearchStatus cursor;
-        cursor.row = child.row;
-        const int r = WalkRun(s.ahead, cursor);
-        if ((r & 1) && k + 1 >= s.minTiles)
+        const unsigned code = child.code;
+        SetTile(k, code);
+        if (word)
             found += StoreMove(s, k + 1);
-        if ((r & 2) && s.extCount != 0) {
-            TakeTile(child.code);
-            found += Extend(s, cursor, 0);
-            PutTile(child.code);
+        if (deeper) {
+            TakeTile(code);
+            found += WalkThrough(s, c, k + 1);
+            PutTile(code);
         }
     }
     return found;
