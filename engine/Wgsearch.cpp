@@ -414,10 +414,47 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
 }
 
 // Lays the free rack tiles, one per extension square, in every order: each
-// letter the square admits that a free tile can lay, by a tile of that letter
-// and by a blank. Every word-tree row the next squares need is asked for
-// before any is used, so that their reads overlap.
+// letter the square admits that a free tile can lay. Without a blank the
+// rack's few letters are stepped and tried one by one; with one, see
+// ExtendBlank.
 int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
+{
+    if (blanksLeft_ > 0)
+        return ExtendBlank(s, cursor, j);
+    int found = 0;
+    const unsigned char* run = s.extRun[j];
+    const int t = s.placed + j;
+    const bool store = t + 1 >= s.minTiles;
+    const bool deeper = j + 1 < s.extCount;
+    const LetterSet letters = *s.extSet[j] & lettersLeft_;
+    letters.ForEach([&](unsigned letter) {
+        const sc::NodeSeg slot = cursor.row[letter - 1];
+        if (slot == 0)
+            return;
+        sc::SearchStatus next;
+        next.row = sc::ChildRow(cursor.row, slot);
+        int r = int((slot & 1u) | (next.row != nullptr ? sc::StepPrefix : 0u));
+        if (run)
+            r = (r & 2) ? WalkRun(run, next) : 0;
+        if (!((r & 1) && store) && !((r & 2) && deeper))
+            return;
+        SetTile(t, letter);
+        if ((r & 1) && store)
+            found += StoreMove(s, t + 1);
+        if ((r & 2) && deeper) {
+            TakeTile(letter);
+            found += Extend(s, next, j + 1);
+            PutTile(letter);
+        }
+    });
+    return found;
+}
+
+// Extend with a blank on the rack: each letter the square admits that the
+// row continues with, by a blank and by a tile of that letter. Every
+// word-tree row the next squares need is asked for before any is used, so
+// that their reads overlap.
+int Engine::ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
 {
     struct Next {
         unsigned letter;
@@ -428,15 +465,11 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
     int count = 0;
     const unsigned char* run = s.extRun[j];
     const unsigned ahead = run ? run[0] - 1u : 0u;
-    LetterSet letters = *s.extSet[j] & Layable();
     // A blank makes nearly every letter layable, of which the row continues
     // with few: only those are tried.
-    if (blanksLeft_ > 0)
-        letters &= LetterSet::OfRow(cursor.row, letterCount_);
+    const LetterSet letters = *s.extSet[j] & playable_ & LetterSet::OfRow(cursor.row, letterCount_);
     letters.ForEach([&](unsigned letter) {
         const sc::NodeSeg slot = cursor.row[letter - 1];
-        if (slot == 0)
-            return;
         const sc::NodeSeg* row = sc::ChildRow(cursor.row, slot);
         if (row != nullptr)
             __builtin_prefetch(row + ahead);
@@ -444,7 +477,8 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
     });
 
     int found = 0;
-    const int n = s.placed + j + 1;
+    const int t = s.placed + j;
+    const bool store = t + 1 >= s.minTiles;
     const bool deeper = j + 1 < s.extCount;
     for (int i = 0; i < count; ++i) {
         sc::SearchStatus next;
@@ -452,15 +486,15 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
         int r = int(steps[i].flags);
         if (run)
             r = (r & 2) ? WalkRun(run, next) : 0;
-        if (r == 0)
+        if (!((r & 1) && store) && !((r & 2) && deeper))
             continue;
         const unsigned letter = steps[i].letter;
         for (const unsigned code : {letter | 0x80u, letter}) {
-            if (code & 0x80 ? blanksLeft_ == 0 : letterLeft_[letter] == 0)
+            if (!(code & 0x80) && letterLeft_[letter] == 0)
                 continue;
-            SetTile(s.placed + j, code);
-            if ((r & 1) && n >= s.minTiles)
-                found += StoreMove(s, n);
+            SetTile(t, code);
+            if ((r & 1) && store)
+                found += StoreMove(s, t + 1);
             if ((r & 2) && deeper) {
                 TakeTile(code);
                 found += Extend(s, next, j + 1);
