@@ -298,6 +298,8 @@ private:
     {
         return hi >= lo && ((trieInfo_[node].ends >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
     }
+    // The bits of the distances lo .. hi in TrieInfo::ends; none when hi < lo.
+    static uint32_t EndsMask(int lo, int hi) { return hi >= lo ? ((uint32_t(2) << (hi - lo)) - 1) << lo : 0; }
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, int j);

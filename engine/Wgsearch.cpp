@@ -339,18 +339,24 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
     // Below a child, words of at least minTiles tiles that end on the run.
-    const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 1;
-    // Laying a tile stores a byte, which may alias any field: the loop's bounds are kept aside.
+    const uint32_t endsBelow = EndsMask(std::max(1, s.minTiles - k - 1), s.runLength - k - 1);
+    const bool store = k + 1 >= s.minTiles;
+    // Laying a tile stores a byte, which may alias any field: the records are kept aside.
     const SearchNode* const nodes = nodes_.data();
+    const TrieInfo* const info = trieInfo_.data();
     const uint32_t end = n.firstChild + n.childCount;
     for (uint32_t c = n.firstChild; c < end; ++c) {
         const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
+        const bool word = store && child.wordEnd;
+        const bool deeper = (info[c].ends & endsBelow) != 0;
+        if (!word && !deeper)
+            continue;
         SetTile(k, child.code);
-        if ((child.wordEnd) && k + 1 >= s.minTiles)
+        if (word)
             found += StoreMove(s, k + 1);
-        if (EndsWithin(c, nearest, farthest))
+        if (deeper)
             found += WalkFree(s, c, k + 1);
     }
     return found;
@@ -364,13 +370,16 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const SearchNode& n = nodes_[node];
     const LetterSet& admitted = *s.runSet[k];
     const unsigned ahead = s.ahead[0];
+    const uint64_t aheadBit = uint64_t(1) << (ahead & 63);
     const SearchNode* const nodes = nodes_.data();
+    const TrieInfo* const info = trieInfo_.data();
+    const uint64_t* const reach = reach_.data();
     const uint32_t end = n.firstChild + n.childCount;
     if (k + 1 == s.runLength) {
         // The last run square: the child's row must go on with the letters ahead.
         for (uint32_t c = n.firstChild; c < end; ++c) {
             const SearchNode& child = nodes[c];
-            if (!admitted.Has(child.code & 0x7F) || child.row == nullptr || !Reaches(c, 1, ahead))
+            if (!admitted.Has(child.code & 0x7F) || child.row == nullptr || !(reach[info[c].reachAt] & aheadBit))
                 continue;
             const unsigned code = child.code;
             SetTile(k, code);
@@ -389,15 +398,15 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     }
     // Below a child: words of at least minTiles tiles that end before the
     // last run square, and the letter ahead right after the last run square.
-    const int nearest = std::max(1, s.minTiles - k - 1), farthest = s.runLength - k - 2;
-    const int toAhead = s.runLength - k;
+    const uint32_t endsBelow = EndsMask(std::max(1, s.minTiles - k - 1), s.runLength - k - 2);
+    const uint32_t toAhead = uint32_t(s.runLength - k - 1);  // offset of that distance in a reach
     const bool store = k + 1 >= s.minTiles;
     for (uint32_t c = n.firstChild; c < end; ++c) {
         const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
         const bool word = store && child.wordEnd;
-        const bool deeper = EndsWithin(c, nearest, farthest) || Reaches(c, toAhead, ahead);
+        const bool deeper = (info[c].ends & endsBelow) != 0 || (reach[info[c].reachAt + toAhead] & aheadBit) != 0;
         if (!word && !deeper)
             continue;
         const unsigned code = child.code;
