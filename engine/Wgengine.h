@@ -301,6 +301,7 @@ private:
     // The bits of the distances lo .. hi in TrieInfo::ends; none when hi < lo.
     static uint32_t EndsMask(int lo, int hi) { return hi >= lo ? ((uint32_t(2) << (hi - lo)) - 1) << lo : 0; }
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
+    void PlanRun(SquareSearch& s, int pos, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int StoreMove(const SquareSearch& s, int n);

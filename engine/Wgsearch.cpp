@@ -268,13 +268,29 @@ void Engine::PlanExtension(SquareSearch& s, int firstEmpty, int count) const
 {
     s.extCount = count;
     int p = firstEmpty;
+    const int step = s.line->step;
+    const LetterSet* const sets = &Combined(s.line->start, s.d);
+    const SquareScore* const scores = &squareScores_[size_t(s.line->start) * dirCount_ + s.d];
     for (int j = 0; j < count; ++j) {
-        const int cell = s.line->Cell(p);
-        const int after = Dir(cell, s.d).lettersAfter;
-        s.extSet[j] = &Combined(cell, s.d);
-        s.tileSquare[s.placed + j] = &squareScores_[size_t(cell) * dirCount_ + s.d];
+        const SquareScore* sq = scores + ptrdiff_t(p) * step * dirCount_;
+        const int after = sq->lettersAfter;
+        s.extSet[j] = sets + ptrdiff_t(p) * step;
+        s.tileSquare[s.placed + j] = sq;
         s.extRun[j] = after ? &lineBuf_[p + 1] : nullptr;
         p += after + 1;
+    }
+}
+
+// The run squares from `pos`: their combined cross-sets and scores.
+void Engine::PlanRun(SquareSearch& s, int pos, int count) const
+{
+    const ptrdiff_t step = s.line->step;
+    const int cell = s.line->Cell(pos);
+    const LetterSet* set = &Combined(cell, s.d);
+    const SquareScore* sq = &squareScores_[size_t(cell) * dirCount_ + s.d];
+    for (int k = 0; k < count; ++k, set += step, sq += step * dirCount_) {
+        s.runSet[k] = set;
+        s.tileSquare[k] = sq;
     }
 }
 
@@ -302,10 +318,7 @@ int Engine::SearchFree(int cell, int d, const BoardLine& line, int pos)
     s.runLength = std::min(di.emptyRun, TileCount());
     if (s.runLength < s.minTiles || s.runLength <= 0)
         return 0;
-    for (int k = 0; k < s.runLength; ++k) {
-        s.runSet[k] = &Combined(line.Cell(pos + k), d);
-        s.tileSquare[k] = &squareScores_[size_t(line.Cell(pos + k)) * dirCount_ + d];
-    }
+    PlanRun(s, pos, s.runLength);
     BeginSquare(s, di);
     return WalkFree(s, 0, 0);
 }
@@ -320,14 +333,11 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
     s.runLength = run;
     s.ahead = &lineBuf_[pos + run];
     s.placed = run;
-    for (int k = 0; k < run; ++k) {
-        s.runSet[k] = &Combined(line.Cell(pos + k), d);
-        s.tileSquare[k] = &squareScores_[size_t(line.Cell(pos + k)) * dirCount_ + d];
-    }
+    PlanRun(s, pos, run);
     BeginSquare(s, di);
     const int maxExtra = std::min(TileCount() - run, di.emptyToEnd - run);
-    const int lastRunPos = pos + run - 1;
-    PlanExtension(s, lastRunPos + Dir(line.Cell(lastRunPos), d).lettersAfter + 1, maxExtra);
+    // The last run square is followed by the letters ahead, then the extension.
+    PlanExtension(s, pos + run + s.tileSquare[run - 1]->lettersAfter, maxExtra);
     return WalkThrough(s, 0, 0);
 }
 
