@@ -524,6 +524,29 @@ int Engine::ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, i
     return found;
 }
 
+// The score of the move of the first n tiles of word_: the sums of the tiles
+// before the first changed since the last move scored are kept.
+inline int Engine::Score(const SquareSearch& s, int n)
+{
+    const int valueMultiplier = rules_->ValueMultiplier;
+    for (int t = scored_; t < n; ++t) {
+        const SquareScore& sq = *s.tileSquare[t];
+        const unsigned char code = word_[t];
+        int v = tileValue_[code & 0x80 ? 0 : code] * sq.letterFactor;
+        if (sq.matchValue != 0 && v == sq.matchValue)
+            v *= valueMultiplier;
+        ScoreSums next = sums_[t];
+        next.wordFactor *= sq.wordFactor;
+        if (sq.crossWords != 0)
+            next.cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
+        next.main += v + sq.valueAfter;
+        sums_[t + 1] = next;
+    }
+    scored_ = n;
+    const ScoreSums& all = sums_[n];
+    return all.main * all.wordFactor + all.cross + (n == rackSize_ ? rules_->AllTilesBonus : 0);
+}
+
 int Engine::StoreMove(const SquareSearch& s, int n)
 {
     if (stageLimit_ < 4)
@@ -565,29 +588,6 @@ void Engine::WriteMove(EMove& m, const SquareSearch& s, int n, int score) const
     m.count = (unsigned char)n;
     std::copy(word_, word_ + n, m.Letters());
     m.SetScore(score);
-}
-
-// The score of the move of the first n tiles of word_: the sums of the tiles
-// before the first changed since the last move scored are kept.
-int Engine::Score(const SquareSearch& s, int n)
-{
-    const int valueMultiplier = rules_->ValueMultiplier;
-    for (int t = scored_; t < n; ++t) {
-        const SquareScore& sq = *s.tileSquare[t];
-        const unsigned char code = word_[t];
-        int v = tileValue_[code & 0x80 ? 0 : code] * sq.letterFactor;
-        if (sq.matchValue != 0 && v == sq.matchValue)
-            v *= valueMultiplier;
-        ScoreSums next = sums_[t];
-        next.wordFactor *= sq.wordFactor;
-        if (sq.crossWords != 0)
-            next.cross += sq.wordFactor * (sq.crossBase + sq.crossWords * v);
-        next.main += v + sq.valueAfter;
-        sums_[t + 1] = next;
-    }
-    scored_ = n;
-    const ScoreSums& all = sums_[n];
-    return all.main * all.wordFactor + all.cross + (n == rackSize_ ? rules_->AllTilesBonus : 0);
 }
 
 }  // namespace wg
