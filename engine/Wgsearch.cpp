@@ -411,6 +411,20 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
     const uint32_t endsBelow = EndsMask(std::max(1, s.minTiles - k - 1), s.runLength - k - 2);
     const uint32_t toAhead = uint32_t(s.runLength - k - 1);  // offset of that distance in a reach
     const bool store = k + 1 >= s.minTiles;
+    if (!store && endsBelow == 0) {
+        // Only moves through the letters ahead: the tiles must lead to them.
+        for (uint32_t c = n.firstChild; c < end; ++c) {
+            const SearchNode& child = nodes[c];
+            if (!admitted.Has(child.code & 0x7F) || !(reach[info[c].reachAt + toAhead] & aheadBit))
+                continue;
+            const unsigned code = child.code;
+            SetTile(k, code);
+            TakeTile(code);
+            found += WalkThrough(s, c, k + 1);
+            PutTile(code);
+        }
+        return found;
+    }
     for (uint32_t c = n.firstChild; c < end; ++c) {
         const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
