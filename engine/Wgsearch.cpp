@@ -355,11 +355,22 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
     const SearchNode* const nodes = nodes_.data();
     const TrieInfo* const info = trieInfo_.data();
     const uint32_t end = n.firstChild + n.childCount;
+    if (!store) {
+        // Too few tiles yet for a move: only the children below which a word ends.
+        for (uint32_t c = n.firstChild; c < end; ++c) {
+            const SearchNode& child = nodes[c];
+            if (!admitted.Has(child.code & 0x7F) || !(info[c].ends & endsBelow))
+                continue;
+            SetTile(k, child.code);
+            found += WalkFree(s, c, k + 1);
+        }
+        return found;
+    }
     for (uint32_t c = n.firstChild; c < end; ++c) {
         const SearchNode& child = nodes[c];
         if (!admitted.Has(child.code & 0x7F))
             continue;
-        const bool word = store && child.wordEnd;
+        const bool word = child.wordEnd;
         const bool deeper = (info[c].ends & endsBelow) != 0;
         if (!word && !deeper)
             continue;
