@@ -400,7 +400,8 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         // The last run square: the child's row must go on with the letters ahead.
         for (uint32_t c = n.firstChild; c < end; ++c) {
             const SearchNode& child = nodes[c];
-            if (!admitted.Has(child.code & 0x7F) || child.row == nullptr || !(reach[info[c].reachAt] & aheadBit))
+            // Most children fail the reach: it is tested first.
+            if (!(reach[info[c].reachAt] & aheadBit) || child.row == nullptr || !admitted.Has(child.code & 0x7F))
                 continue;
             const unsigned code = child.code;
             SetTile(k, code);
@@ -426,7 +427,7 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
         // Only moves through the letters ahead: the tiles must lead to them.
         for (uint32_t c = n.firstChild; c < end; ++c) {
             const SearchNode& child = nodes[c];
-            if (!admitted.Has(child.code & 0x7F) || !(reach[info[c].reachAt + toAhead] & aheadBit))
+            if (!(reach[info[c].reachAt + toAhead] & aheadBit) || !admitted.Has(child.code & 0x7F))
                 continue;
             const unsigned code = child.code;
             SetTile(k, code);
