@@ -359,7 +359,7 @@ int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
         // Too few tiles yet for a move: only the children below which a word ends.
         for (uint32_t c = n.firstChild; c < end; ++c) {
             const SearchNode& child = nodes[c];
-            if (!admitted.Has(child.code & 0x7F) || !(info[c].ends & endsBelow))
+            if (!(info[c].ends & endsBelow) || !admitted.Has(child.code & 0x7F))
                 continue;
             SetTile(k, child.code);
             found += WalkFree(s, c, k + 1);
