@@ -9,6 +9,29 @@
 
 namespace wg {
 
+namespace {
+
+// Steps the letters of a zero-terminated run (at least one) from the cursor's
+// row, which is not null: the flags of the last step, or 0 when the run leaves
+// the word tree before its last letter. As Engine::WalkRun, in fewer steps.
+int WalkLetters(const unsigned char* run, sc::SearchStatus& cursor)
+{
+    const sc::NodeSeg* row = cursor.row;
+    for (;;) {
+        const sc::NodeSeg slot = row[*run - 1];
+        const sc::NodeSeg* next = sc::ChildRow(row, slot);
+        if (*++run == 0) {
+            cursor.row = next;
+            return int((slot & 1u) | (next != nullptr ? sc::StepPrefix : 0u));
+        }
+        if (next == nullptr)
+            return 0;
+        row = next;
+    }
+}
+
+}  // namespace
+
 // What one square's search needs at hand: where the move starts, and the
 // squares its tiles may take beyond the first ones.
 //   run squares    consecutive empty squares from the start (SearchFree,
@@ -407,7 +430,7 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
             SetTile(k, code);
             sc::SearchStatus cursor;
             cursor.row = child.row;
-            const int r = WalkRun(s.ahead, cursor);
+            const int r = WalkLetters(s.ahead, cursor);
             if ((r & 1) && k + 1 >= s.minTiles)
                 found += StoreMove(s, k + 1);
             if ((r & 2) && s.extCount != 0) {
@@ -480,7 +503,7 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
         next.row = sc::ChildRow(cursor.row, slot);
         int r = int((slot & 1u) | (next.row != nullptr ? sc::StepPrefix : 0u));
         if (run)
-            r = (r & 2) ? WalkRun(run, next) : 0;
+            r = (r & 2) ? WalkLetters(run, next) : 0;
         if (!((r & 1) && store) && !((r & 2) && deeper))
             return;
         SetTile(t, letter);
@@ -530,7 +553,7 @@ int Engine::ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, i
         next.row = steps[i].row;
         int r = int(steps[i].flags);
         if (run)
-            r = (r & 2) ? WalkRun(run, next) : 0;
+            r = (r & 2) ? WalkLetters(run, next) : 0;
         if (!((r & 1) && store) && !((r & 2) && deeper))
             continue;
         const unsigned letter = steps[i].letter;
