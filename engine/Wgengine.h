@@ -304,6 +304,7 @@ private:
     void PlanRun(SquareSearch& s, int pos, int count) const;
     int Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
+    int ExtendPlain(const SquareSearch& s, const sc::SearchStatus& cursor, int j);
     int StoreMove(const SquareSearch& s, int n);
     int WalkFree(const SquareSearch& s, uint32_t node, int k);
     int WalkThrough(const SquareSearch& s, uint32_t node, int k);

@@ -364,6 +364,12 @@ int Engine::SearchThrough(int cell, int d, const BoardLine& line, int pos)
     return WalkThrough(s, 0, 0);
 }
 
+// Lays the free rack tiles from extension square j on (ExtendPlain, ExtendBlank).
+inline int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
+{
+    return blanksLeft_ > 0 ? ExtendBlank(s, cursor, j) : ExtendPlain(s, cursor, j);
+}
+
 // Rack trie walk along the run squares: each child whose letter the square
 // admits; a node that spells a word is a move.
 int Engine::WalkFree(const SquareSearch& s, uint32_t node, int k)
@@ -482,13 +488,11 @@ int Engine::WalkThrough(const SquareSearch& s, uint32_t node, int k)
 }
 
 // Lays the free rack tiles, one per extension square, in every order: each
-// letter the square admits that a free tile can lay. Without a blank the
+// letter the square admits that a free tile can lay. With no blank left the
 // rack's few letters are stepped and tried one by one; with one, see
 // ExtendBlank.
-int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
+int Engine::ExtendPlain(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
 {
-    if (blanksLeft_ > 0)
-        return ExtendBlank(s, cursor, j);
     int found = 0;
     const unsigned char* run = s.extRun[j];
     const int t = s.placed + j;
@@ -511,7 +515,7 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
             found += StoreMove(s, t + 1);
         if ((r & 2) && deeper) {
             TakeTile(letter);
-            found += Extend(s, next, j + 1);
+            found += ExtendPlain(s, next, j + 1);  // still no blank
             PutTile(letter);
         }
     });
