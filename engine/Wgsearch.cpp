@@ -40,10 +40,9 @@ struct Engine::SquareSearch {
 int Engine::GenerateMoves()
 {
     int found = 0;
+    if (keepBestOnly_)
+        return SearchBestFirst();
     for (int d = 0; d < dirCount_; ++d) {
-        CombineCrossSets(d);
-        if (keepBestOnly_)
-            continue;
         for (const BoardLine& line : lines_[d]) {
             LoadLine(line);
             for (int pos = 0; pos < line.count; ++pos)
@@ -51,29 +50,16 @@ int Engine::GenerateMoves()
                     found += SearchSquare(d, line, pos);
         }
     }
-    return keepBestOnly_ ? SearchBestFirst() : found;
+    return found;
 }
 
 int Engine::SearchBestFirst()
 {
     byBound_.clear();
-    // Each square's best tile value, read by the bounds of every square whose moves can reach it.
-    // A square that makes no cross word admits every letter: there the
-    // rack's highest value is the best, unless a value is multiplied.
-    bestTile_.resize(fields_.size() * size_t(dirCount_));
-    const bool anyLetter = TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty());
-    for (int cell = 0; cell < height_ * width_; ++cell)
-        if (fields_[cell].letter == 0)
-            for (int d = 0; d < dirCount_; ++d) {
-                const size_t at = size_t(cell) * dirCount_ + d;
-                const SquareScore& sq = squareScores_[at];
-                bestTile_[at] = anyLetter && sq.crossWords == 0 && sq.matchValue == 0
-                                    ? std::max(rackValues_[0] * sq.letterFactor, 0)
-                                    : BestTileValue(cell, d);
-            }
     // One key per square, its bound above its direction, line and position:
     // sorting the keys sorts the squares by bound. A board side is at most
     // 255 squares, and a direction has fewer than 65536 lines.
+    int maxBound = 0;
     for (int d = 0; d < dirCount_; ++d) {
         const std::vector<BoardLine>& lines = lines_[d];
         for (int li = 0; li < int(lines.size()); ++li)
@@ -82,13 +68,15 @@ int Engine::SearchBestFirst()
                 const int cell = lines[li].Cell(pos);
                 if (fields_[cell].letter != 0 || Dir(cell, d).minTiles == 0 || TileCount() < Dir(cell, d).minTiles)
                     continue;
-                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
+                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0) {
                     byBound_.push_back(uint64_t(bound) << 32 | uint64_t(d) << 24 | uint64_t(li) << 8 | uint64_t(pos));
+                    maxBound = std::max(maxBound, bound);
+                }
             }
     }
-    std::sort(byBound_.begin(), byBound_.end(), std::greater<uint64_t>());
+    const std::vector<uint64_t>& order = SortBounds(maxBound);
     int found = 0, loadedDir = -1, loadedLine = -1;
-    for (const uint64_t key : byBound_) {
+    for (const uint64_t key : order) {
         const SquareBound sq{int(key >> 32), int(key >> 24 & 0xff), int(key >> 8 & 0xffff), int(key & 0xff)};
         if (haveBest_ && sq.bound < reinterpret_cast<const EMove*>(best_)->Score())
             break;
@@ -114,6 +102,33 @@ int Engine::SearchBestFirst()
     }
     leastTiles_ = 0;
     return found;
+}
+
+// The keys of byBound_, made in ascending order of direction, line and
+// position, in descending order. Bounds span a short range: a counting sort
+// by bound that takes the keys from the last orders them as a sort of the
+// whole keys would.
+const std::vector<uint64_t>& Engine::SortBounds(int maxBound)
+{
+    const size_t n = byBound_.size();
+    if (n < 2)
+        return byBound_;
+    if (size_t(maxBound) > 4 * n + 256) {
+        std::sort(byBound_.begin(), byBound_.end(), std::greater<uint64_t>());
+        return byBound_;
+    }
+    // Bucket b holds the keys of bound maxBound - b.
+    boundStart_.assign(size_t(maxBound) + 2, 0);
+    uint32_t* const start = boundStart_.data() + 1;
+    for (const uint64_t key : byBound_)
+        ++start[maxBound - int(key >> 32)];
+    for (int b = 0; b < maxBound; ++b)
+        start[b + 1] += start[b];
+    sortedBounds_.resize(n);
+    uint32_t* const next = boundStart_.data();
+    for (size_t i = n; i-- > 0;)
+        sortedBounds_[next[maxBound - int(byBound_[i] >> 32)]++] = byBound_[i];
+    return sortedBounds_;
 }
 
 int Engine::BestTileValue(int cell, int d) const
@@ -166,16 +181,25 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
     const bool prefix = di.lettersBefore != 0;
     const int run = !prefix && TileCount() >= di.emptyRun && pos + di.emptyRun < line.count ? di.emptyRun : 0;
     const bool reachesAhead = run != 0 && Reaches(0, run + 1, unsigned(fields_[line.Cell(pos + run)].letter));
-    const auto possible = [&](int t) {
-        return prefix || (run != 0 && t >= run ? reachesAhead : EndsWithin(0, t, t));
-    };
+    // Bit t for each tile count t a move from here may have; the squares
+    // beyond the highest are not looked at.
+    uint32_t counts = ~uint32_t(0);
+    if (!prefix) {
+        const uint32_t ends = trieInfo_[0].ends;
+        const uint32_t shorter = run != 0 ? (uint32_t(1) << run) - 1 : ~uint32_t(0);
+        counts = (ends & shorter) | (reachesAhead ? ~shorter : 0);
+    }
+    counts &= ((uint32_t(2) << maxTiles) - 1) & ~((uint32_t(1) << di.minTiles) - 1);
+    if (counts == 0)
+        return 0;
+    const int lastTiles = 31 - __builtin_clz(counts);
     // Per square so far: the letter square and the weight of its cross words.
     int letterFactors[Rules::MaxRackSize], crossWeights[Rules::MaxRackSize];
     int weights[Rules::MaxRackSize];  // of the squares so far, highest first, for wordFactor
     int fixedMain = di.valueBefore, fixedCross = 0, wordFactor = 1, bound = -1;
     int capSum = 0, capCross = 0;  // the squares' highest values, and those times their cross weights
     bool matching = false;
-    for (int t = 1; t <= maxTiles; ++t) {
+    for (int t = 1; t <= lastTiles; ++t) {
         const int cell = line.Cell(pos);
         const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
         const int v = bestTile_[size_t(cell) * dirCount_ + d];
@@ -204,7 +228,7 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
                 weights[i] = weights[i - 1];
             weights[i] = w;
         }
-        if (t < di.minTiles || !possible(t))
+        if (!(counts >> t & 1))
             continue;
         const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
         int tiles = capSum * wordFactor + capCross;
@@ -225,21 +249,9 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
 
 void Engine::CombineCrossSets(int d)
 {
-    combined_.resize(fields_.size() * size_t(dirCount_));
-    for (int cell = 0; cell < height_ * width_; ++cell) {
-        FieldInfo& f = fields_[cell];
-        if (f.letter != 0)
-            continue;
-        if (dirCount_ == 2) {
-            f.crossSet = f.directions[1 - d].crossSet;
-        } else {
-            f.crossSet.SetAll();
-            for (int d2 = 0; d2 < dirCount_; ++d2)
-                if (d2 != d)
-                    f.crossSet &= f.directions[d2].crossSet;
-        }
-        combined_[size_t(d) * fields_.size() + cell] = f.crossSet;
-    }
+    for (int cell = 0; cell < height_ * width_; ++cell)
+        if (fields_[cell].letter == 0)
+            fields_[cell].crossSet = Combined(cell, d);
 }
 
 // The entry test of the three searches: an empty square from which this rack
