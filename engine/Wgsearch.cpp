@@ -199,6 +199,9 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
     int fixedMain = di.valueBefore, fixedCross = 0, wordFactor = 1, bound = -1;
     int capSum = 0, capCross = 0;  // the squares' highest values, and those times their cross weights
     bool matching = false;
+    // The rack's highest values given to the weights in order, while known.
+    int byRack = 0;
+    bool byRackKnown = true;
     for (int t = 1; t <= lastTiles; ++t) {
         const int cell = line.Cell(pos);
         const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
@@ -221,12 +224,18 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
             for (int i = 0; i < t; ++i)
                 weights[i] = letterFactors[i] * (wordFactor + crossWeights[i]);
             std::sort(weights, weights + t, [](int a, int b) { return a > b; });
+            byRackKnown = false;
         } else {
             const int w = sq.letterFactor * (wordFactor + crossWeight);
             int i = t - 1;
             for (; i > 0 && weights[i - 1] < w; --i)
                 weights[i] = weights[i - 1];
             weights[i] = w;
+            // A weight that goes last meets the next highest rack value.
+            if (i == t - 1)
+                byRack += w * rackValues_[i];
+            else
+                byRackKnown = false;
         }
         if (!(counts >> t & 1))
             continue;
@@ -235,9 +244,12 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
         if (byTiles == nullptr && fixed + tiles <= bound)
             continue;
         if (!matching) {
-            int byRack = 0;
-            for (int i = 0; i < t; ++i)
-                byRack += weights[i] * rackValues_[i];
+            if (!byRackKnown) {
+                byRack = 0;
+                for (int i = 0; i < t; ++i)
+                    byRack += weights[i] * rackValues_[i];
+                byRackKnown = true;
+            }
             tiles = std::min(tiles, byRack);
         }
         if (byTiles != nullptr)
