@@ -544,26 +544,46 @@ void Engine::MarkAnchors()
     }
 }
 
+// Searching for the best move, the squares a move of this rack can start
+// from are listed too, by direction, line and position ascending.
 void Engine::ComputeMinTiles()
 {
-    if (!rules_->WordConnection)
-        return;  // ComputeRuns left one tile for every empty square
+    const bool connect = rules_->WordConnection;  // else ComputeRuns left one tile for every empty square
+    const bool list = keepBestOnly_;
+    starts_.clear();
+    if (!connect && !list)
+        return;
+    const int tiles = TileCount();
     for (int d = 0; d < dirCount_; ++d)
-        for (const BoardLine& line : lines_[d]) {
+        for (int li = 0; li < int(lines_[d].size()); ++li) {
+            const BoardLine& line = lines_[d][li];
             // A free square needs tiles up to and including the nearest anchor ahead.
             int mark = 0;
+            unsigned char found[256];  // positions of the line's start squares, descending
+            int count = 0;
             int cell = line.Cell(line.count - 1);
             for (int i = line.count - 1; i >= 0; --i, cell -= line.step) {
                 FieldInfo& f = fields_[cell];
                 if (f.anchor == AnchorOccupied) {
                     mark = i;
-                } else if (f.anchor == AnchorYes) {
-                    f.directions[d].minTiles = 1;
-                    mark = i + 1;
-                } else if (mark != 0) {
-                    f.directions[d].minTiles = mark - i;
+                    continue;
                 }
+                int need = 1;
+                if (connect) {
+                    if (f.anchor == AnchorYes) {
+                        f.directions[d].minTiles = 1;
+                        mark = i + 1;
+                    } else if (mark != 0) {
+                        need = f.directions[d].minTiles = mark - i;
+                    } else {
+                        continue;  // no move from here connects
+                    }
+                }
+                if (list && need <= tiles)
+                    found[count++] = (unsigned char)i;
             }
+            while (count > 0)
+                starts_.push_back(uint32_t(d) << 24 | uint32_t(li) << 8 | found[--count]);
         }
 }
 

@@ -373,6 +373,7 @@ private:
         int line;
         int pos;
     };
+    std::vector<uint32_t> starts_;   // direction, line and position of each square a move can start from
     std::vector<uint64_t> byBound_;  // bound, direction, line and position packed, see SearchBestFirst
     std::vector<uint64_t> sortedBounds_;  // the same keys ordered, highest first
     std::vector<uint32_t> boundStart_;   // the counting sort's buckets, by bound

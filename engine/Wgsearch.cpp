@@ -59,20 +59,14 @@ int Engine::SearchBestFirst()
     // One key per square, its bound above its direction, line and position:
     // sorting the keys sorts the squares by bound. A board side is at most
     // 255 squares, and a direction has fewer than 65536 lines.
+    // Only the squares ComputeMinTiles listed start a move.
     int maxBound = 0;
-    for (int d = 0; d < dirCount_; ++d) {
-        const std::vector<BoardLine>& lines = lines_[d];
-        for (int li = 0; li < int(lines.size()); ++li)
-            for (int pos = 0; pos < lines[li].count; ++pos) {
-                // Most squares start no move: they are passed over without a call.
-                const int cell = lines[li].Cell(pos);
-                if (fields_[cell].letter != 0 || Dir(cell, d).minTiles == 0 || TileCount() < Dir(cell, d).minTiles)
-                    continue;
-                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0) {
-                    byBound_.push_back(uint64_t(bound) << 32 | uint64_t(d) << 24 | uint64_t(li) << 8 | uint64_t(pos));
-                    maxBound = std::max(maxBound, bound);
-                }
-            }
+    for (const uint32_t start : starts_) {
+        const int d = int(start >> 24), li = int(start >> 8 & 0xffff), pos = int(start & 0xff);
+        if (const int bound = ScoreBound(d, lines_[d][li], pos); bound >= 0) {
+            byBound_.push_back(uint64_t(bound) << 32 | uint64_t(start));
+            maxBound = std::max(maxBound, bound);
+        }
     }
     const std::vector<uint64_t>& order = SortBounds(maxBound);
     int found = 0, loadedDir = -1, loadedLine = -1;
