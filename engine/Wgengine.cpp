@@ -44,13 +44,7 @@ void Engine::CheckInput(const sc::Dictionary& dict, const Rules& rules, const St
     // beyond them would be read outside the table.
     if (dict.WordCount() != 0 && dict.GetLanguage().Size() != letters)
         throw mn::mexception(kInvalidInput);
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const unsigned code = pos.board[r][c];
-            const unsigned letter = code & 0x7F;
-            if (code != 0 && (letter == 0 || letter > letters))
-                throw mn::mexception(kInvalidInput);
-        }
+    // The board's codes are checked as BuildFieldGrid reads them.
     for (unsigned i = 0; i < pos.rack.size(); ++i) {
         const unsigned code = pos.rack[i];
         const unsigned letter = code & 0x7F;
@@ -77,6 +71,7 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     letterCount_ = int(rules.Tiles.size()) - 1;
     maxLetter_ = letterCount_;
     rackSize_ = rules.RackSize;
+    BuildFieldGrid();
     moves.clear();
     store.Reset();
     haveBest_ = false;
@@ -397,7 +392,6 @@ void Engine::PrepareRack()
 
 void Engine::PrepareBoard()
 {
-    BuildFieldGrid();
     ComputeLines();
     ComputeRuns();
     MarkAnchors();
@@ -408,7 +402,9 @@ void Engine::PrepareBoard()
 
 void Engine::BuildFieldGrid()
 {
-    tileValue_.resize(letterCount_ + 1);
+    // Every code a board square can hold has an entry, so that the value of
+    // a letter the rules lack is read safely before the grid is refused.
+    tileValue_.assign(128, 0);
     for (int i = 0; i <= letterCount_; ++i)
         tileValue_[i] = rules_->Tiles[i].value;
     const int cells = height_ * width_;
@@ -419,9 +415,11 @@ void Engine::BuildFieldGrid()
     DirInfo* const dirs = dirInfos_.data();
     const unsigned char* const board = pos_->board.begin();
     const Bonus* const bonuses = rules_->Bonuses.begin();
+    bool refused = false;  // a square holds a letter the rules lack
     for (int cell = 0; cell < cells; ++cell) {
         FieldInfo& f = fields_[cell];
         const unsigned code = board[cell];
+        refused |= code != 0 && (code & 0x7F) - 1u >= unsigned(letterCount_);
         f.letter = int(code & 0x7F);
         f.value = code == 0 ? 0 : tileValue_[code & 0x80 ? 0 : code];
         f.bonusKind = bonuses[cell].kind;
@@ -430,6 +428,8 @@ void Engine::BuildFieldGrid()
         f.crossSet.Clear();
         f.anchor = code != 0 ? AnchorOccupied : AnchorFree;
     }
+    if (refused)
+        throw mn::mexception(kInvalidInput);
     lineBuf_.assign(size_t(std::max(height_, width_)) + 2, 0);
 }
 

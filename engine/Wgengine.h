@@ -190,7 +190,7 @@ public:
     virtual ~Engine() = default;
 
 protected:
-    // Refuses what the search cannot hold; see FindMoves.
+    // Refuses what the search cannot hold (BuildFieldGrid refuses the board's codes); see FindMoves.
     static void CheckInput(const sc::Dictionary& dict, const Rules& rules, const Status& pos);
 
     void PrepareRack();
