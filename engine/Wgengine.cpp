@@ -632,10 +632,19 @@ void Engine::ComputeCrossSets()
                             di.crossSet.Add(candidates[k]);
                     continue;
                 }
+                // The letter, then the run after it, must spell a word.
+                const unsigned char* const run = &letters[p + 1];
                 for (int k = 0; k < candidateCount; ++k) {
-                    sc::SearchStatus after;
-                    if ((sc::StepFrom(candidates[k], before, after) & 2) && (WalkRun(&letters[p + 1], after) & 1))
-                        di.crossSet.Add(candidates[k]);
+                    const sc::NodeSeg* row = sc::ChildRow(before.row, before.row[candidates[k] - 1]);
+                    for (const unsigned char* a = run; row != nullptr; ++a) {
+                        const sc::NodeSeg slot = row[*a - 1];
+                        if (a[1] == 0) {
+                            if (slot & 1u)
+                                di.crossSet.Add(candidates[k]);
+                            break;
+                        }
+                        row = sc::ChildRow(row, slot);
+                    }
                 }
             }
         }
