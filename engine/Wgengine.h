@@ -380,10 +380,12 @@ private:
     int leastTiles_ = 0;  // the fewest tiles a move of the square being searched may lay
     int SearchBestFirst();
     const std::vector<uint64_t>& SortBounds(int maxBound);
-    // No move along d whose first tile stands at `pos` scores more; -1 when
-    // none starts there. byTiles[t], t = 0 .. TileCount, gets the bound of the
-    // moves of t tiles (-1 where there are none) when asked for.
-    int ScoreBound(int d, const BoardLine& line, int pos, int* byTiles = nullptr) const;
+    // Fewest false: no move along d whose first tile stands at `pos` scores
+    // more; -1 when none starts there. Fewest true: the fewest tiles of a
+    // move from there whose bound reaches `score`, at least 0; TileCount()
+    // when none does.
+    template <bool Fewest>
+    [[gnu::always_inline]] inline int ScoreBound(int d, const BoardLine& line, int pos, int score) const;
     // The highest value a rack tile that the square admits has there, bonus
     // included; -1 when the square admits no rack tile.
     int BestTileValue(int cell, int d) const;

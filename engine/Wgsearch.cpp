@@ -63,7 +63,7 @@ int Engine::SearchBestFirst()
     int maxBound = 0;
     for (const uint32_t start : starts_) {
         const int d = int(start >> 24), li = int(start >> 8 & 0xffff), pos = int(start & 0xff);
-        if (const int bound = ScoreBound(d, lines_[d][li], pos); bound >= 0) {
+        if (const int bound = ScoreBound<false>(d, lines_[d][li], pos, 0); bound >= 0) {
             byBound_.push_back(uint64_t(bound) << 32 | uint64_t(start));
             maxBound = std::max(maxBound, bound);
         }
@@ -85,13 +85,8 @@ int Engine::SearchBestFirst()
         // Only searches with a blank on the rack are long enough to pay for
         // working out the square's bounds by tile count.
         leastTiles_ = 0;
-        if (haveBest_ && blankCount_ > 0) {
-            int byTiles[Rules::MaxRackSize + 1];
-            ScoreBound(sq.d, line, sq.pos, byTiles);
-            const int best = reinterpret_cast<const EMove*>(best_)->Score();
-            while (leastTiles_ < TileCount() && byTiles[leastTiles_] < best)
-                ++leastTiles_;
-        }
+        if (haveBest_ && blankCount_ > 0)
+            leastTiles_ = ScoreBound<true>(sq.d, line, sq.pos, reinterpret_cast<const EMove*>(best_)->Score());
         found += SearchSquare(sq.d, line, sq.pos);
     }
     leastTiles_ = 0;
@@ -160,13 +155,16 @@ int Engine::BestTileValue(int cell, int d) const
 //     no square multiplies a matching value.
 // The bound is the highest over the tile counts a move from here may have: a
 // move cannot pass a square that admits no rack tile.
-int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) const
+// Asked for the fewest tiles, the tile counts are taken from the fewest up,
+// and the first whose bound reaches `score` is given.
+template <bool Fewest>
+int Engine::ScoreBound(int d, const BoardLine& line, int pos, int score) const
 {
-    if (byTiles != nullptr)
-        std::fill(byTiles, byTiles + TileCount() + 1, -1);
+    if (Fewest && score < 0)
+        return 0;
     const DirInfo& di = Dir(line.Cell(pos), d);
     if (di.minTiles == 0 || TileCount() < di.minTiles)
-        return -1;
+        return Fewest ? TileCount() : -1;
     const int maxTiles = std::min(TileCount(), di.emptyToEnd);
     // The rack trie tells which tile counts can make a word. A move that
     // stays on the empty run from here is a word of the rack's tiles alone;
@@ -185,7 +183,7 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
     }
     counts &= ((uint32_t(2) << maxTiles) - 1) & ~((uint32_t(1) << di.minTiles) - 1);
     if (counts == 0)
-        return 0;
+        return Fewest ? TileCount() : 0;
     const int lastTiles = 31 - __builtin_clz(counts);
     // Per square so far: the letter square and the weight of its cross words.
     int letterFactors[Rules::MaxRackSize], crossWeights[Rules::MaxRackSize];
@@ -235,7 +233,8 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
             continue;
         const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
         int tiles = capSum * wordFactor + capCross;
-        if (byTiles == nullptr && fixed + tiles <= bound)
+        // The rack's values can only lower the bound.
+        if (Fewest ? fixed + tiles < score : fixed + tiles <= bound)
             continue;
         if (!matching) {
             if (!byRackKnown) {
@@ -246,11 +245,11 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
             }
             tiles = std::min(tiles, byRack);
         }
-        if (byTiles != nullptr)
-            byTiles[t] = fixed + tiles;
+        if (Fewest && fixed + tiles >= score)
+            return t;
         bound = std::max(bound, fixed + tiles);
     }
-    return std::max(bound, 0);
+    return Fewest ? TileCount() : std::max(bound, 0);
 }
 
 void Engine::CombineCrossSets(int d)
