@@ -377,9 +377,16 @@ void Engine::PrepareRack()
     for (int l = 1; l <= letterCount_; ++l)
         if (letterTotal_[l])
             distinct_.push_back((unsigned char)l);
-    byValue_ = distinct_;
-    std::stable_sort(byValue_.begin(), byValue_.end(),
-                     [&](unsigned char a, unsigned char b) { return rules_->Tiles[a].value > rules_->Tiles[b].value; });
+    // Highest value first, equal values in letter order: an insertion sort of a few letters.
+    byValue_.clear();
+    for (unsigned char l : distinct_) {
+        const int value = rules_->Tiles[l].value;
+        size_t i = byValue_.size();
+        byValue_.push_back(l);
+        for (; i > 0 && rules_->Tiles[byValue_[i - 1]].value < value; --i)
+            byValue_[i] = byValue_[i - 1];
+        byValue_[i] = l;
+    }
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
     lettersLeft_.Clear();
