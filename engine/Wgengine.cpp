@@ -402,7 +402,6 @@ void Engine::PrepareBoard()
     ComputeLines();
     ComputeRuns();
     MarkAnchors();
-    ComputeMinTiles();
     ComputeCrossSets();
     ComputeSquareScores();
 }
@@ -551,54 +550,15 @@ void Engine::MarkAnchors()
     }
 }
 
-// Searching for the best move, the squares a move of this rack can start
-// from are listed too, by direction, line and position ascending.
-void Engine::ComputeMinTiles()
-{
-    const bool connect = rules_->WordConnection;  // else ComputeRuns left one tile for every empty square
-    const bool list = keepBestOnly_;
-    starts_.clear();
-    if (!connect && !list)
-        return;
-    const int tiles = TileCount();
-    for (int d = 0; d < dirCount_; ++d)
-        for (int li = 0; li < int(lines_[d].size()); ++li) {
-            const BoardLine& line = lines_[d][li];
-            // A free square needs tiles up to and including the nearest anchor ahead.
-            int mark = 0;
-            unsigned char found[256];  // positions of the line's start squares, descending
-            int count = 0;
-            int cell = line.Cell(line.count - 1);
-            for (int i = line.count - 1; i >= 0; --i, cell -= line.step) {
-                FieldInfo& f = fields_[cell];
-                if (f.anchor == AnchorOccupied) {
-                    mark = i;
-                    continue;
-                }
-                int need = 1;
-                if (connect) {
-                    if (f.anchor == AnchorYes) {
-                        f.directions[d].minTiles = 1;
-                        mark = i + 1;
-                    } else if (mark != 0) {
-                        need = f.directions[d].minTiles = mark - i;
-                    } else {
-                        continue;  // no move from here connects
-                    }
-                }
-                if (list && need <= tiles)
-                    found[count++] = (unsigned char)i;
-            }
-            while (count > 0)
-                starts_.push_back(uint32_t(d) << 24 | uint32_t(li) << 8 | found[--count]);
-        }
-}
-
 void Engine::LoadLine(const BoardLine& line)
 {
     std::memcpy(lineBuf_.data(), &lineLetters_[size_t(line.letters)], size_t(line.count) + 1);
 }
 
+// One backward pass over each line sets each empty square's cross-set and,
+// once ComputeRuns and MarkAnchors know the anchors, its first tile count.
+// Searching for the best move, the squares a move of this rack can start
+// from are listed too, by direction, line and position ascending.
 void Engine::ComputeCrossSets()
 {
     // Only the letters a tile of this rack can play are ever tried.
@@ -610,51 +570,82 @@ void Engine::ComputeCrossSets()
     else
         for (unsigned char l : distinct_)
             candidates[candidateCount++] = l;
+    const bool connect = rules_->WordConnection;  // else ComputeRuns left one tile for every empty square
+    const bool list = keepBestOnly_;
+    const int tiles = TileCount();
+    starts_.clear();
 
     for (int d = 0; d < dirCount_; ++d)
-        for (const BoardLine& line : lines_[d]) {
+        for (int li = 0; li < int(lines_[d].size()); ++li) {
+            const BoardLine& line = lines_[d][li];
             // A line without letters admits every letter everywhere.
-            if (fields_[line.start].letter == 0 && Dir(line.start, d).emptyRun == line.count) {
-                for (int p = 0, cell = line.start; p < line.count; ++p, cell += line.step)
-                    Dir(cell, d).crossSet.SetAll();
-                continue;
-            }
+            const bool anyLetter = fields_[line.start].letter != 0 || Dir(line.start, d).emptyRun != line.count;
             const unsigned char* const letters = &lineLetters_[size_t(line.letters)];
-            for (int p = 0; p < line.count; ++p) {
-                if (letters[p] != 0)
+            // A free square needs tiles up to and including the nearest anchor ahead.
+            int mark = 0;
+            unsigned char found[256];  // positions of the line's start squares, descending
+            int count = 0;
+            int cell = line.Cell(line.count - 1);
+            for (int p = line.count - 1; p >= 0; --p, cell -= line.step) {
+                FieldInfo& f = fields_[cell];
+                if (f.anchor == AnchorOccupied) {
+                    mark = p;
                     continue;
-                DirInfo& di = Dir(line.Cell(p), d);
-                if (di.lettersBefore == 0 && di.lettersAfter == 0) {
+                }
+                DirInfo& di = f.directions[d];
+                if (!anyLetter || (di.lettersBefore == 0 && di.lettersAfter == 0))
                     di.crossSet.SetAll();
-                    continue;
-                }
-                di.crossSet.Clear();
-                sc::SearchStatus before(*dict_);
-                if (di.lettersBefore != 0 && !(WalkRun(&letters[p - di.lettersBefore], before) & 2))
-                    continue;
-                if (di.lettersAfter == 0) {
-                    // The letter ends the word: the row's word bit.
-                    for (int k = 0; k < candidateCount; ++k)
-                        if (before.row[candidates[k] - 1] & 1u)
-                            di.crossSet.Add(candidates[k]);
-                    continue;
-                }
-                // The letter, then the run after it, must spell a word.
-                const unsigned char* const run = &letters[p + 1];
-                for (int k = 0; k < candidateCount; ++k) {
-                    const sc::NodeSeg* row = sc::ChildRow(before.row, before.row[candidates[k] - 1]);
-                    for (const unsigned char* a = run; row != nullptr; ++a) {
-                        const sc::NodeSeg slot = row[*a - 1];
-                        if (a[1] == 0) {
-                            if (slot & 1u)
-                                di.crossSet.Add(candidates[k]);
-                            break;
-                        }
-                        row = sc::ChildRow(row, slot);
+                else
+                    CrossSet(di, letters, p, candidates, candidateCount);
+                int need = 1;
+                if (connect) {
+                    if (f.anchor == AnchorYes) {
+                        di.minTiles = 1;
+                        mark = p + 1;
+                    } else if (mark != 0) {
+                        need = di.minTiles = mark - p;
+                    } else {
+                        continue;  // no move from here connects
                     }
                 }
+                if (list && need <= tiles)
+                    found[count++] = (unsigned char)p;
             }
+            while (count > 0)
+                starts_.push_back(uint32_t(d) << 24 | uint32_t(li) << 8 | found[--count]);
         }
+}
+
+// The letters that form a word with the runs of letters beside the empty
+// square at `p` of a line.
+void Engine::CrossSet(DirInfo& di, const unsigned char* letters, int p, const unsigned char* candidates,
+                      int candidateCount) const
+{
+    di.crossSet.Clear();
+    sc::SearchStatus before(*dict_);
+    if (di.lettersBefore != 0 && !(WalkRun(&letters[p - di.lettersBefore], before) & 2))
+        return;
+    if (di.lettersAfter == 0) {
+        // The letter ends the word: the row's word bit.
+        for (int k = 0; k < candidateCount; ++k)
+            if (before.row[candidates[k] - 1] & 1u)
+                di.crossSet.Add(candidates[k]);
+        return;
+    }
+    // The letter, then the run after it, must spell a word.
+    const unsigned char* const run = &letters[p + 1];
+    for (int k = 0; k < candidateCount; ++k) {
+        const sc::NodeSeg* row = sc::ChildRow(before.row, before.row[candidates[k] - 1]);
+        for (const unsigned char* a = run; row != nullptr; ++a) {
+            const sc::NodeSeg slot = row[*a - 1];
+            if (a[1] == 0) {
+                if (slot & 1u)
+                    di.crossSet.Add(candidates[k]);
+                break;
+            }
+            row = sc::ChildRow(row, slot);
+        }
+    }
 }
 
 // The scores' per-square tables, and every empty square's combined cross-set

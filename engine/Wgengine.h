@@ -199,8 +199,9 @@ protected:
     void ComputeLines();
     void ComputeRuns();
     void MarkAnchors();
-    void ComputeMinTiles();
-    void ComputeCrossSets();
+    void ComputeCrossSets();  // and the first tile counts
+    void CrossSet(DirInfo& di, const unsigned char* letters, int p, const unsigned char* candidates,
+                  int candidateCount) const;
     void ComputeSquareScores();
     void BuildRackTree();
 

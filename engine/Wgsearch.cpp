@@ -59,7 +59,7 @@ int Engine::SearchBestFirst()
     // One key per square, its bound above its direction, line and position:
     // sorting the keys sorts the squares by bound. A board side is at most
     // 255 squares, and a direction has fewer than 65536 lines.
-    // Only the squares ComputeMinTiles listed start a move.
+    // Only the squares ComputeCrossSets listed start a move.
     int maxBound = 0;
     for (const uint32_t start : starts_) {
         const int d = int(start >> 24), li = int(start >> 8 & 0xffff), pos = int(start & 0xff);
