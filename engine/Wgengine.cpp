@@ -418,7 +418,16 @@ void Engine::BuildFieldGrid()
     // The passes below set every number of an empty square's records before
     // anything reads it; an occupied square's are never read.
     dirInfos_.resize(size_t(cells) * dirCount_);
+    // Each square points at its records; they stay where they are while the
+    // board's size, the directions and the records' memory do.
     DirInfo* const dirs = dirInfos_.data();
+    if (dirs != linkedDirs_ || cells != linkedCells_ || dirCount_ != linkedDirCount_) {
+        for (int cell = 0; cell < cells; ++cell)
+            fields_[cell].directions = dirs + size_t(cell) * dirCount_;
+        linkedDirs_ = dirs;
+        linkedCells_ = cells;
+        linkedDirCount_ = dirCount_;
+    }
     const unsigned char* const board = pos_->board.begin();
     const Bonus* const bonuses = rules_->Bonuses.begin();
     bool refused = false;  // a square holds a letter the rules lack
@@ -430,8 +439,6 @@ void Engine::BuildFieldGrid()
         f.value = code == 0 ? 0 : tileValue_[code & 0x80 ? 0 : code];
         f.bonusKind = bonuses[cell].kind;
         f.bonusValue = bonuses[cell].value;
-        f.directions = dirs + size_t(cell) * dirCount_;
-        f.crossSet.Clear();
         f.anchor = code != 0 ? AnchorOccupied : AnchorFree;
     }
     if (refused)

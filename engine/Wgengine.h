@@ -139,7 +139,7 @@ struct FieldInfo {
     unsigned char bonusKind;  // the rules' bonus of the square
     unsigned char bonusValue;
     DirInfo* directions;
-    LetterSet crossSet;       // combined cross-set for the direction CombineCrossSets was last called for
+    LetterSet crossSet;       // empty squares: combined cross-set for the direction of the last CombineCrossSets
     int anchor;               // AnchorFree, AnchorYes or AnchorOccupied
 };
 
@@ -233,6 +233,10 @@ protected:
     std::vector<int> rack_;  // occupied rack slots, the blank as 0, ascending
     std::vector<FieldInfo> fields_;  // Height x Width, row-major
     std::vector<DirInfo> dirInfos_;  // square-major, one per rules direction
+    // The records, squares and directions the squares' FieldInfo::directions were set for.
+    const DirInfo* linkedDirs_ = nullptr;
+    int linkedCells_ = 0;
+    int linkedDirCount_ = 0;
     // Every empty square's combined cross-set for a move along each direction
     // (direction-major), as ComputeSquareScores left it; the searches read these.
     std::vector<LetterSet> combined_;
