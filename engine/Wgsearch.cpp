@@ -40,7 +40,9 @@ struct Engine::SquareSearch {
 int Engine::GenerateMoves()
 {
     int found = 0;
-    if (keepBestOnly_)
+    // The best-first order holds a square's direction in a byte; beyond
+    // that many directions every square is searched, each move compared.
+    if (keepBestOnly_ && dirCount_ <= 256)
         return SearchBestFirst();
     for (int d = 0; d < dirCount_; ++d) {
         for (const BoardLine& line : lines_[d]) {
