@@ -44,13 +44,7 @@ void Engine::CheckInput(const sc::Dictionary& dict, const Rules& rules, const St
     // beyond them would be read outside the table.
     if (dict.WordCount() != 0 && dict.GetLanguage().Size() != letters)
         throw mn::mexception(kInvalidInput);
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const unsigned code = pos.board[r][c];
-            const unsigned letter = code & 0x7F;
-            if (code != 0 && (letter == 0 || letter > letters))
-                throw mn::mexception(kInvalidInput);
-        }
+    // The board's codes are checked as BuildFieldGrid reads them.
     for (unsigned i = 0; i < pos.rack.size(); ++i) {
         const unsigned code = pos.rack[i];
         const unsigned letter = code & 0x7F;
@@ -77,6 +71,7 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     letterCount_ = int(rules.Tiles.size()) - 1;
     maxLetter_ = letterCount_;
     rackSize_ = rules.RackSize;
+    BuildFieldGrid();
     moves.clear();
     store.Reset();
     haveBest_ = false;
@@ -382,9 +377,16 @@ void Engine::PrepareRack()
     for (int l = 1; l <= letterCount_; ++l)
         if (letterTotal_[l])
             distinct_.push_back((unsigned char)l);
-    byValue_ = distinct_;
-    std::stable_sort(byValue_.begin(), byValue_.end(),
-                     [&](unsigned char a, unsigned char b) { return rules_->Tiles[a].value > rules_->Tiles[b].value; });
+    // Highest value first, equal values in letter order: an insertion sort of a few letters.
+    byValue_.clear();
+    for (unsigned char l : distinct_) {
+        const int value = rules_->Tiles[l].value;
+        size_t i = byValue_.size();
+        byValue_.push_back(l);
+        for (; i > 0 && rules_->Tiles[byValue_[i - 1]].value < value; --i)
+            byValue_[i] = byValue_[i - 1];
+        byValue_[i] = l;
+    }
     std::memcpy(letterLeft_, letterTotal_, sizeof letterLeft_);
     blanksLeft_ = blankCount_;
     lettersLeft_.Clear();
@@ -397,35 +399,50 @@ void Engine::PrepareRack()
 
 void Engine::PrepareBoard()
 {
-    BuildFieldGrid();
     ComputeLines();
     ComputeRuns();
     MarkAnchors();
-    ComputeMinTiles();
     ComputeCrossSets();
     ComputeSquareScores();
 }
 
 void Engine::BuildFieldGrid()
 {
-    tileValue_.resize(letterCount_ + 1);
+    // Every code a board square can hold has an entry, so that the value of
+    // a letter the rules lack is read safely before the grid is refused.
+    tileValue_.assign(128, 0);
     for (int i = 0; i <= letterCount_; ++i)
         tileValue_[i] = rules_->Tiles[i].value;
     const int cells = height_ * width_;
     fields_.resize(cells);
-    dirInfos_.assign(size_t(cells) * dirCount_, DirInfo{});
-    for (int r = 0; r < height_; ++r)
-        for (int c = 0; c < width_; ++c) {
-            FieldInfo& f = fields_[r * width_ + c];
-            const unsigned code = pos_->board[r][c];
-            f.letter = int(code & 0x7F);
-            f.value = code == 0 ? 0 : code & 0x80 ? tileValue_[0] : tileValue_[code];
-            f.bonusKind = rules_->Bonuses[r][c].kind;
-            f.bonusValue = rules_->Bonuses[r][c].value;
-            f.directions = &dirInfos_[size_t(r * width_ + c) * dirCount_];
-            f.crossSet.Clear();
-            f.anchor = AnchorFree;
-        }
+    // The passes below set every number of an empty square's records before
+    // anything reads it; an occupied square's are never read.
+    dirInfos_.resize(size_t(cells) * dirCount_);
+    // Each square points at its records; they stay where they are while the
+    // board's size, the directions and the records' memory do.
+    DirInfo* const dirs = dirInfos_.data();
+    if (dirs != linkedDirs_ || cells != linkedCells_ || dirCount_ != linkedDirCount_) {
+        for (int cell = 0; cell < cells; ++cell)
+            fields_[cell].directions = dirs + size_t(cell) * dirCount_;
+        linkedDirs_ = dirs;
+        linkedCells_ = cells;
+        linkedDirCount_ = dirCount_;
+    }
+    const unsigned char* const board = pos_->board.begin();
+    const Bonus* const bonuses = rules_->Bonuses.begin();
+    bool refused = false;  // a square holds a letter the rules lack
+    for (int cell = 0; cell < cells; ++cell) {
+        FieldInfo& f = fields_[cell];
+        const unsigned code = board[cell];
+        refused |= code != 0 && (code & 0x7F) - 1u >= unsigned(letterCount_);
+        f.letter = int(code & 0x7F);
+        f.value = code == 0 ? 0 : tileValue_[code & 0x80 ? 0 : code];
+        f.bonusKind = bonuses[cell].kind;
+        f.bonusValue = bonuses[cell].value;
+        f.anchor = code != 0 ? AnchorOccupied : AnchorFree;
+    }
+    if (refused)
+        throw mn::mexception(kInvalidInput);
     lineBuf_.assign(size_t(std::max(height_, width_)) + 2, 0);
 }
 
@@ -450,6 +467,7 @@ void Engine::ComputeLines()
     }
     lines_.assign(dirCount_, {});
     std::vector<char> seen(size_t(height_) * width_);
+    int letters = 0;
     for (int d = 0; d < dirCount_; ++d) {
         const int dr = rules_->Directions[d].row, dc = rules_->Directions[d].col;
         std::fill(seen.begin(), seen.end(), 0);
@@ -462,73 +480,73 @@ void Engine::ComputeLines()
                     r -= dr;
                     c -= dc;
                 }
-                BoardLine line{r * width_ + c, dr * width_ + dc, 0};
+                BoardLine line{r * width_ + c, dr * width_ + dc, 0, letters};
                 for (; r >= 0 && r < height_ && c >= 0 && c < width_; r += dr, c += dc) {
                     seen[r * width_ + c] = 1;
                     ++line.count;
                 }
                 lines_[d].push_back(line);
+                letters += line.count + 1;
             }
     }
+    lineLetters_.assign(size_t(letters), 0);
 }
 
+// One backward pass over each line: an empty square gets the run of letters
+// after it at once, and the one before it when the pass reaches the empty
+// square before that run (or the line's start); with them, the empty run, the
+// empty squares to the line's end and the first tile count. A square with a
+// letter beside it along any direction is an anchor. The pass copies the
+// line's letters too.
 void Engine::ComputeRuns()
 {
+    const int firstMin = rules_->WordConnection ? 0 : 1;
     for (int d = 0; d < dirCount_; ++d)
         for (const BoardLine& line : lines_[d]) {
-            int count = 0, sum = 0;
-            DirInfo* lastEmpty = nullptr;
-            for (int i = 0; i < line.count; ++i) {
-                const FieldInfo& f = fields_[line.Cell(i)];
+            int count = 0, sum = 0, run = 1, empties = 0;
+            FieldInfo* next = nullptr;  // the empty square after the run being counted
+            unsigned char* const letters = &lineLetters_[size_t(line.letters)];
+            int cell = line.Cell(line.count - 1);
+            for (int i = line.count - 1; i >= 0; --i, cell -= line.step) {
+                FieldInfo& f = fields_[cell];
+                letters[i] = (unsigned char)f.letter;
                 if (f.letter != 0) {
                     ++count;
                     sum += f.value;
-                    continue;
-                }
-                if (lastEmpty) {
-                    lastEmpty->lettersAfter = count;
-                    lastEmpty->valueAfter = sum;
-                }
-                lastEmpty = &Dir(line.Cell(i), d);
-                lastEmpty->lettersBefore = count;
-                lastEmpty->valueBefore = sum;
-                count = sum = 0;
-            }
-            if (lastEmpty) {
-                lastEmpty->lettersAfter = count;
-                lastEmpty->valueAfter = sum;
-            }
-            // Backwards: the empty run and the empty squares to the end of
-            // the line; every empty square needs one tile until
-            // ComputeMinTiles knows better.
-            int run = 1, empties = 0;
-            const int firstMin = rules_->WordConnection ? 0 : 1;
-            for (int i = line.count - 1; i >= 0; --i) {
-                if (fields_[line.Cell(i)].letter != 0) {
                     run = 1;
                     continue;
                 }
-                DirInfo& di = Dir(line.Cell(i), d);
+                DirInfo& di = f.directions[d];
+                di.lettersAfter = count;
+                di.valueAfter = sum;
                 di.emptyRun = run++;
                 di.emptyToEnd = ++empties;
                 di.minTiles = firstMin;
+                if (next != nullptr) {
+                    next->directions[d].lettersBefore = count;
+                    next->directions[d].valueBefore = sum;
+                }
+                if (count != 0) {
+                    f.anchor = AnchorYes;
+                    if (next != nullptr)
+                        next->anchor = AnchorYes;
+                }
+                next = &f;
+                count = sum = 0;
+            }
+            if (next != nullptr) {
+                next->directions[d].lettersBefore = count;
+                next->directions[d].valueBefore = sum;
+                if (count != 0)
+                    next->anchor = AnchorYes;
             }
         }
 }
 
+// ComputeRuns marked the squares beside letters; the start squares are
+// anchors too while they are empty.
 void Engine::MarkAnchors()
 {
-    for (int cell = 0; cell < height_ * width_; ++cell) {
-        FieldInfo& f = fields_[cell];
-        if (f.letter != 0) {
-            f.anchor = AnchorOccupied;
-            continue;
-        }
-        f.anchor = AnchorFree;
-        for (int d = 0; d < dirCount_; ++d)
-            if (f.directions[d].lettersBefore + f.directions[d].lettersAfter != 0)
-                f.anchor = AnchorYes;
-    }
     for (unsigned i = 0; i < rules_->Start.size(); ++i) {
         const int r = rules_->Start[i].row, c = rules_->Start[i].col;
         if (r < 0 || r >= height_ || c < 0 || c >= width_)
@@ -539,76 +557,158 @@ void Engine::MarkAnchors()
     }
 }
 
-void Engine::ComputeMinTiles()
-{
-    if (!rules_->WordConnection)
-        return;  // ComputeRuns left one tile for every empty square
-    for (int d = 0; d < dirCount_; ++d)
-        for (const BoardLine& line : lines_[d]) {
-            // A free square needs tiles up to and including the nearest anchor ahead.
-            int mark = 0;
-            for (int i = line.count - 1; i >= 0; --i) {
-                const FieldInfo& f = fields_[line.Cell(i)];
-                if (f.anchor == AnchorOccupied) {
-                    mark = i;
-                } else if (f.anchor == AnchorYes) {
-                    Dir(line.Cell(i), d).minTiles = 1;
-                    mark = i + 1;
-                } else if (mark != 0) {
-                    Dir(line.Cell(i), d).minTiles = mark - i;
-                }
-            }
-        }
-}
-
 void Engine::LoadLine(const BoardLine& line)
 {
-    for (int i = 0; i < line.count; ++i)
-        lineBuf_[i] = (unsigned char)fields_[line.Cell(i)].letter;
-    lineBuf_[line.count] = 0;
+    std::memcpy(lineBuf_.data(), &lineLetters_[size_t(line.letters)], size_t(line.count) + 1);
 }
 
+// One backward pass over each line sets each empty square's cross-set and,
+// once ComputeRuns and MarkAnchors know the anchors, its first tile count.
+// Searching for the best move, the squares a move of this rack can start
+// from are listed too, by direction, line and position ascending.
 void Engine::ComputeCrossSets()
 {
     // Only the letters a tile of this rack can play are ever tried.
-    std::vector<unsigned char> candidates;
+    unsigned char candidates[128];
+    int candidateCount = 0;
     if (blankCount_ > 0)
         for (int l = 1; l <= letterCount_; ++l)
-            candidates.push_back((unsigned char)l);
+            candidates[candidateCount++] = (unsigned char)l;
     else
-        candidates = distinct_;
+        for (unsigned char l : distinct_)
+            candidates[candidateCount++] = l;
+    const bool connect = rules_->WordConnection;  // else ComputeRuns left one tile for every empty square
+    const bool list = keepBestOnly_;
+    const int tiles = TileCount();
+    starts_.clear();
 
     for (int d = 0; d < dirCount_; ++d)
-        for (const BoardLine& line : lines_[d]) {
-            LoadLine(line);
-            for (int p = 0; p < line.count; ++p) {
-                if (lineBuf_[p] != 0)
+        for (int li = 0; li < int(lines_[d].size()); ++li) {
+            const BoardLine& line = lines_[d][li];
+            // A line without letters admits every letter everywhere.
+            const bool anyLetter = fields_[line.start].letter != 0 || Dir(line.start, d).emptyRun != line.count;
+            const unsigned char* const letters = &lineLetters_[size_t(line.letters)];
+            // A free square needs tiles up to and including the nearest anchor ahead.
+            int mark = 0;
+            unsigned char found[256];  // positions of the line's start squares, descending
+            int count = 0;
+            int cell = line.Cell(line.count - 1);
+            for (int p = line.count - 1; p >= 0; --p, cell -= line.step) {
+                FieldInfo& f = fields_[cell];
+                if (f.anchor == AnchorOccupied) {
+                    mark = p;
                     continue;
-                DirInfo& di = Dir(line.Cell(p), d);
-                if (di.lettersBefore == 0 && di.lettersAfter == 0) {
+                }
+                DirInfo& di = f.directions[d];
+                if (!anyLetter || (di.lettersBefore == 0 && di.lettersAfter == 0))
                     di.crossSet.SetAll();
-                    continue;
+                else
+                    CrossSet(di, letters, p, candidates, candidateCount);
+                int need = 1;
+                if (connect) {
+                    if (f.anchor == AnchorYes) {
+                        di.minTiles = 1;
+                        mark = p + 1;
+                    } else if (mark != 0) {
+                        need = di.minTiles = mark - p;
+                    } else {
+                        continue;  // no move from here connects
+                    }
                 }
-                di.crossSet.Clear();
-                sc::SearchStatus before(*dict_);
-                if (di.lettersBefore != 0 && !(WalkRun(&lineBuf_[p - di.lettersBefore], before) & 2))
-                    continue;
-                for (unsigned char l : candidates) {
-                    sc::SearchStatus after(before);
-                    int r = sc::StepFrom(l, before, after);
-                    if (di.lettersAfter != 0)
-                        r = (r & 2) ? WalkRun(&lineBuf_[p + 1], after) : 0;
-                    if (r & 1)
-                        di.crossSet.Add(l);
-                }
+                if (list && need <= tiles)
+                    found[count++] = (unsigned char)p;
             }
+            while (count > 0)
+                starts_.push_back(uint32_t(d) << 24 | uint32_t(li) << 8 | found[--count]);
         }
 }
 
+// The letters that form a word with the runs of letters beside the empty
+// square at `p` of a line.
+void Engine::CrossSet(DirInfo& di, const unsigned char* letters, int p, const unsigned char* candidates,
+                      int candidateCount) const
+{
+    di.crossSet.Clear();
+    sc::SearchStatus before(*dict_);
+    if (di.lettersBefore != 0 && !(WalkRun(&letters[p - di.lettersBefore], before) & 2))
+        return;
+    if (di.lettersAfter == 0) {
+        // The letter ends the word: the row's word bit.
+        for (int k = 0; k < candidateCount; ++k)
+            if (before.row[candidates[k] - 1] & 1u)
+                di.crossSet.Add(candidates[k]);
+        return;
+    }
+    // The letter, then the run after it, must spell a word.
+    const unsigned char* const run = &letters[p + 1];
+    for (int k = 0; k < candidateCount; ++k) {
+        const sc::NodeSeg* row = sc::ChildRow(before.row, before.row[candidates[k] - 1]);
+        for (const unsigned char* a = run; row != nullptr; ++a) {
+            const sc::NodeSeg slot = row[*a - 1];
+            if (a[1] == 0) {
+                if (slot & 1u)
+                    di.crossSet.Add(candidates[k]);
+                break;
+            }
+            row = sc::ChildRow(row, slot);
+        }
+    }
+}
+
+// The scores' per-square tables, and every empty square's combined cross-set
+// for a move along each direction: the letters its cross words along the
+// other directions admit.
 void Engine::ComputeSquareScores()
 {
-    squareScores_.assign(fields_.size() * size_t(dirCount_), SquareScore{});
-    for (int cell = 0; cell < height_ * width_; ++cell) {
+    const size_t cells = fields_.size();
+    squareScores_.resize(cells * size_t(dirCount_));
+    combined_.resize(cells * size_t(dirCount_));
+    // Searching for the best move, each square's best tile value, read by the
+    // bounds of every square whose moves can reach it. A square that makes no
+    // cross word admits every letter: there the rack's highest value is the
+    // best, unless a value is multiplied.
+    const bool bounds = keepBestOnly_;
+    if (bounds)
+        bestTile_.resize(cells * size_t(dirCount_));
+    const bool anyLetter = TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty());
+    const auto bestTile = [&](size_t cell, int d, const SquareScore& sq) {
+        return anyLetter && sq.crossWords == 0 && sq.matchValue == 0 ? std::max(rackValues_[0] * sq.letterFactor, 0)
+                                                                     : BestTileValue(int(cell), d);
+    };
+    if (dirCount_ == 2) {
+        // A move along one direction makes the cross word of the other.
+        for (size_t cell = 0; cell < cells; ++cell) {
+            const FieldInfo& f = fields_[cell];
+            if (f.letter != 0)
+                continue;
+            const DirInfo& across = f.directions[0];
+            const DirInfo& down = f.directions[1];
+            const bool acrossWord = across.lettersBefore + across.lettersAfter != 0;
+            const bool downWord = down.lettersBefore + down.lettersAfter != 0;
+            SquareScore sq;
+            sq.letterFactor = f.bonusKind == 1 ? f.bonusValue : 1;
+            sq.matchValue = f.bonusKind == 3 ? f.bonusValue : 0;
+            sq.wordFactor = f.bonusKind == 2 ? f.bonusValue : 1;
+            sq.valueAfter = across.valueAfter;
+            sq.lettersAfter = across.lettersAfter;
+            sq.crossBase = downWord ? down.valueBefore + down.valueAfter : 0;
+            sq.crossWords = downWord;
+            squareScores_[2 * cell] = sq;
+            sq.valueAfter = down.valueAfter;
+            sq.lettersAfter = down.lettersAfter;
+            sq.crossBase = acrossWord ? across.valueBefore + across.valueAfter : 0;
+            sq.crossWords = acrossWord;
+            squareScores_[2 * cell + 1] = sq;
+            combined_[cell] = down.crossSet;
+            combined_[cells + cell] = across.crossSet;
+            if (bounds) {
+                bestTile_[2 * cell] = bestTile(cell, 0, squareScores_[2 * cell]);
+                bestTile_[2 * cell + 1] = bestTile(cell, 1, sq);
+            }
+        }
+        return;
+    }
+    for (size_t cell = 0; cell < cells; ++cell) {
         const FieldInfo& f = fields_[cell];
         if (f.letter != 0)
             continue;
@@ -624,7 +724,7 @@ void Engine::ComputeSquareScores()
         for (int d = 0; d < dirCount_; ++d) {
             const DirInfo& di = f.directions[d];
             const bool own = di.lettersBefore + di.lettersAfter != 0;
-            SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
+            SquareScore& sq = squareScores_[cell * dirCount_ + d];
             sq.letterFactor = f.bonusKind == 1 ? f.bonusValue : 1;
             sq.matchValue = f.bonusKind == 3 ? f.bonusValue : 0;
             sq.wordFactor = f.bonusKind == 2 ? f.bonusValue : 1;
@@ -632,6 +732,14 @@ void Engine::ComputeSquareScores()
             sq.lettersAfter = di.lettersAfter;
             sq.crossBase = allBase - (own ? di.valueBefore + di.valueAfter : 0);
             sq.crossWords = (unsigned char)(allWords - (own ? 1 : 0));
+            LetterSet set;
+            set.SetAll();
+            for (int d2 = 0; d2 < dirCount_; ++d2)
+                if (d2 != d)
+                    set &= f.directions[d2].crossSet;
+            combined_[size_t(d) * cells + cell] = set;
+            if (bounds)
+                bestTile_[cell * dirCount_ + d] = bestTile(cell, d, sq);
         }
     }
 }

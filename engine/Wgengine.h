@@ -139,7 +139,7 @@ struct FieldInfo {
     unsigned char bonusKind;  // the rules' bonus of the square
     unsigned char bonusValue;
     DirInfo* directions;
-    LetterSet crossSet;       // letters allowed here for a move along the direction being generated
+    LetterSet crossSet;       // empty squares: combined cross-set for the direction of the last CombineCrossSets
     int anchor;               // AnchorFree, AnchorYes or AnchorOccupied
 };
 
@@ -165,6 +165,7 @@ struct BoardLine {
     int start;
     int step;
     int count;
+    int letters;  // where the line's letters start in the engine's copy of them, see lineLetters_
     int Cell(int i) const { return start + step * i; }
 };
 
@@ -189,7 +190,7 @@ public:
     virtual ~Engine() = default;
 
 protected:
-    // Refuses what the search cannot hold; see FindMoves.
+    // Refuses what the search cannot hold (BuildFieldGrid refuses the board's codes); see FindMoves.
     static void CheckInput(const sc::Dictionary& dict, const Rules& rules, const Status& pos);
 
     void PrepareRack();
@@ -198,13 +199,14 @@ protected:
     void ComputeLines();
     void ComputeRuns();
     void MarkAnchors();
-    void ComputeMinTiles();
-    void ComputeCrossSets();
+    void ComputeCrossSets();  // and the first tile counts
+    void CrossSet(DirInfo& di, const unsigned char* letters, int p, const unsigned char* candidates,
+                  int candidateCount) const;
     void ComputeSquareScores();
     void BuildRackTree();
 
     virtual int GenerateMoves();
-    // Every empty square's combined cross-set for a move along direction d.
+    // Sets every empty square's FieldInfo::crossSet to its combined cross-set for a move along d.
     void CombineCrossSets(int d);
     // Copies a line's letters (0 on empty squares, one 0 past the end) into the line buffer.
     void LoadLine(const BoardLine& line);
@@ -231,11 +233,17 @@ protected:
     std::vector<int> rack_;  // occupied rack slots, the blank as 0, ascending
     std::vector<FieldInfo> fields_;  // Height x Width, row-major
     std::vector<DirInfo> dirInfos_;  // square-major, one per rules direction
+    // The records, squares and directions the squares' FieldInfo::directions were set for.
+    const DirInfo* linkedDirs_ = nullptr;
+    int linkedCells_ = 0;
+    int linkedDirCount_ = 0;
     // Every empty square's combined cross-set for a move along each direction
-    // (direction-major), as CombineCrossSets left it; the searches read these.
+    // (direction-major), as ComputeSquareScores left it; the searches read these.
     std::vector<LetterSet> combined_;
     const LetterSet& Combined(int cell, int d) const { return combined_[size_t(d) * fields_.size() + cell]; }
     std::vector<std::vector<BoardLine>> lines_;  // per direction, every line from its start
+    // Every line's letters in line order, 0 on empty squares, each line's followed by one 0.
+    std::vector<unsigned char> lineLetters_;
     std::vector<int> linesShape_;  // height, width and directions the lines were made for
     const sc::Dictionary* dict_ = nullptr;
     const Rules* rules_ = nullptr;
@@ -375,13 +383,19 @@ private:
         int line;
         int pos;
     };
+    std::vector<uint32_t> starts_;   // direction, line and position of each square a move can start from
     std::vector<uint64_t> byBound_;  // bound, direction, line and position packed, see SearchBestFirst
+    std::vector<uint64_t> sortedBounds_;  // the same keys ordered, highest first
+    std::vector<uint32_t> boundStart_;   // the counting sort's buckets, by bound
     int leastTiles_ = 0;  // the fewest tiles a move of the square being searched may lay
     int SearchBestFirst();
-    // No move along d whose first tile stands at `pos` scores more; -1 when
-    // none starts there. byTiles[t], t = 0 .. TileCount, gets the bound of the
-    // moves of t tiles (-1 where there are none) when asked for.
-    int ScoreBound(int d, const BoardLine& line, int pos, int* byTiles = nullptr) const;
+    const std::vector<uint64_t>& SortBounds(int maxBound);
+    // Fewest false: no move along d whose first tile stands at `pos` scores
+    // more; -1 when none starts there. Fewest true: the fewest tiles of a
+    // move from there whose bound reaches `score`, at least 0; TileCount()
+    // when none does.
+    template <bool Fewest>
+    [[gnu::always_inline]] inline int ScoreBound(int d, const BoardLine& line, int pos, int score) const;
     // The highest value a rack tile that the square admits has there, bonus
     // included; -1 when the square admits no rack tile.
     int BestTileValue(int cell, int d) const;

@@ -63,10 +63,11 @@ struct Engine::SquareSearch {
 int Engine::GenerateMoves()
 {
     int found = 0;
+    // The best-first order holds a square's direction in a byte; beyond
+    // that many directions every square is searched, each move compared.
+    if (keepBestOnly_ && dirCount_ <= 256)
+        return SearchBestFirst();
     for (int d = 0; d < dirCount_; ++d) {
-        CombineCrossSets(d);
-        if (keepBestOnly_)
-            continue;
         for (const BoardLine& line : lines_[d]) {
             LoadLine(line);
             for (int pos = 0; pos < line.count; ++pos)
@@ -74,44 +75,27 @@ int Engine::GenerateMoves()
                     found += SearchSquare(d, line, pos);
         }
     }
-    return keepBestOnly_ ? SearchBestFirst() : found;
+    return found;
 }
 
 int Engine::SearchBestFirst()
 {
     byBound_.clear();
-    // Each square's best tile value, read by the bounds of every square whose moves can reach it.
-    // A square that makes no cross word admits every letter: there the
-    // rack's highest value is the best, unless a value is multiplied.
-    bestTile_.resize(fields_.size() * size_t(dirCount_));
-    const bool anyLetter = TileCount() != 0 && (blankCount_ == 0 || !playable_.Empty());
-    for (int cell = 0; cell < height_ * width_; ++cell)
-        if (fields_[cell].letter == 0)
-            for (int d = 0; d < dirCount_; ++d) {
-                const size_t at = size_t(cell) * dirCount_ + d;
-                const SquareScore& sq = squareScores_[at];
-                bestTile_[at] = anyLetter && sq.crossWords == 0 && sq.matchValue == 0
-                                    ? std::max(rackValues_[0] * sq.letterFactor, 0)
-                                    : BestTileValue(cell, d);
-            }
     // One key per square, its bound above its direction, line and position:
     // sorting the keys sorts the squares by bound. A board side is at most
     // 255 squares, and a direction has fewer than 65536 lines.
-    for (int d = 0; d < dirCount_; ++d) {
-        const std::vector<BoardLine>& lines = lines_[d];
-        for (int li = 0; li < int(lines.size()); ++li)
-            for (int pos = 0; pos < lines[li].count; ++pos) {
-                // Most squares start no move: they are passed over without a call.
-                const int cell = lines[li].Cell(pos);
-                if (fields_[cell].letter != 0 || Dir(cell, d).minTiles == 0 || TileCount() < Dir(cell, d).minTiles)
-                    continue;
-                if (const int bound = ScoreBound(d, lines[li], pos); bound >= 0)
-                    byBound_.push_back(uint64_t(bound) << 32 | uint64_t(d) << 24 | uint64_t(li) << 8 | uint64_t(pos));
-            }
+    // Only the squares ComputeCrossSets listed start a move.
+    int maxBound = 0;
+    for (const uint32_t start : starts_) {
+        const int d = int(start >> 24), li = int(start >> 8 & 0xffff), pos = int(start & 0xff);
+        if (const int bound = ScoreBound<false>(d, lines_[d][li], pos, 0); bound >= 0) {
+            byBound_.push_back(uint64_t(bound) << 32 | uint64_t(start));
+            maxBound = std::max(maxBound, bound);
+        }
     }
-    std::sort(byBound_.begin(), byBound_.end(), std::greater<uint64_t>());
+    const std::vector<uint64_t>& order = SortBounds(maxBound);
     int found = 0, loadedDir = -1, loadedLine = -1;
-    for (const uint64_t key : byBound_) {
+    for (const uint64_t key : order) {
         const SquareBound sq{int(key >> 32), int(key >> 24 & 0xff), int(key >> 8 & 0xffff), int(key & 0xff)};
         if (haveBest_ && sq.bound < reinterpret_cast<const EMove*>(best_)->Score())
             break;
@@ -126,17 +110,39 @@ int Engine::SearchBestFirst()
         // Only searches with a blank on the rack are long enough to pay for
         // working out the square's bounds by tile count.
         leastTiles_ = 0;
-        if (haveBest_ && blankCount_ > 0) {
-            int byTiles[Rules::MaxRackSize + 1];
-            ScoreBound(sq.d, line, sq.pos, byTiles);
-            const int best = reinterpret_cast<const EMove*>(best_)->Score();
-            while (leastTiles_ < TileCount() && byTiles[leastTiles_] < best)
-                ++leastTiles_;
-        }
+        if (haveBest_ && blankCount_ > 0)
+            leastTiles_ = ScoreBound<true>(sq.d, line, sq.pos, reinterpret_cast<const EMove*>(best_)->Score());
         found += SearchSquare(sq.d, line, sq.pos);
     }
     leastTiles_ = 0;
     return found;
+}
+
+// The keys of byBound_, made in ascending order of direction, line and
+// position, in descending order. Bounds span a short range: a counting sort
+// by bound that takes the keys from the last orders them as a sort of the
+// whole keys would.
+const std::vector<uint64_t>& Engine::SortBounds(int maxBound)
+{
+    const size_t n = byBound_.size();
+    if (n < 2)
+        return byBound_;
+    if (size_t(maxBound) > 4 * n + 256) {
+        std::sort(byBound_.begin(), byBound_.end(), std::greater<uint64_t>());
+        return byBound_;
+    }
+    // Bucket b holds the keys of bound maxBound - b.
+    boundStart_.assign(size_t(maxBound) + 2, 0);
+    uint32_t* const start = boundStart_.data() + 1;
+    for (const uint64_t key : byBound_)
+        ++start[maxBound - int(key >> 32)];
+    for (int b = 0; b < maxBound; ++b)
+        start[b + 1] += start[b];
+    sortedBounds_.resize(n);
+    uint32_t* const next = boundStart_.data();
+    for (size_t i = n; i-- > 0;)
+        sortedBounds_[next[maxBound - int(byBound_[i] >> 32)]++] = byBound_[i];
+    return sortedBounds_;
 }
 
 int Engine::BestTileValue(int cell, int d) const
@@ -174,13 +180,16 @@ int Engine::BestTileValue(int cell, int d) const
 //     no square multiplies a matching value.
 // The bound is the highest over the tile counts a move from here may have: a
 // move cannot pass a square that admits no rack tile.
-int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) const
+// Asked for the fewest tiles, the tile counts are taken from the fewest up,
+// and the first whose bound reaches `score` is given.
+template <bool Fewest>
+int Engine::ScoreBound(int d, const BoardLine& line, int pos, int score) const
 {
-    if (byTiles != nullptr)
-        std::fill(byTiles, byTiles + TileCount() + 1, -1);
+    if (Fewest && score < 0)
+        return 0;
     const DirInfo& di = Dir(line.Cell(pos), d);
     if (di.minTiles == 0 || TileCount() < di.minTiles)
-        return -1;
+        return Fewest ? TileCount() : -1;
     const int maxTiles = std::min(TileCount(), di.emptyToEnd);
     // The rack trie tells which tile counts can make a word. A move that
     // stays on the empty run from here is a word of the rack's tiles alone;
@@ -189,16 +198,28 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
     const bool prefix = di.lettersBefore != 0;
     const int run = !prefix && TileCount() >= di.emptyRun && pos + di.emptyRun < line.count ? di.emptyRun : 0;
     const bool reachesAhead = run != 0 && Reaches(0, run + 1, unsigned(fields_[line.Cell(pos + run)].letter));
-    const auto possible = [&](int t) {
-        return prefix || (run != 0 && t >= run ? reachesAhead : EndsWithin(0, t, t));
-    };
+    // Bit t for each tile count t a move from here may have; the squares
+    // beyond the highest are not looked at.
+    uint32_t counts = ~uint32_t(0);
+    if (!prefix) {
+        const uint32_t ends = trieInfo_[0].ends;
+        const uint32_t shorter = run != 0 ? (uint32_t(1) << run) - 1 : ~uint32_t(0);
+        counts = (ends & shorter) | (reachesAhead ? ~shorter : 0);
+    }
+    counts &= ((uint32_t(2) << maxTiles) - 1) & ~((uint32_t(1) << di.minTiles) - 1);
+    if (counts == 0)
+        return Fewest ? TileCount() : 0;
+    const int lastTiles = 31 - __builtin_clz(counts);
     // Per square so far: the letter square and the weight of its cross words.
     int letterFactors[Rules::MaxRackSize], crossWeights[Rules::MaxRackSize];
     int weights[Rules::MaxRackSize];  // of the squares so far, highest first, for wordFactor
     int fixedMain = di.valueBefore, fixedCross = 0, wordFactor = 1, bound = -1;
     int capSum = 0, capCross = 0;  // the squares' highest values, and those times their cross weights
     bool matching = false;
-    for (int t = 1; t <= maxTiles; ++t) {
+    // The rack's highest values given to the weights in order, while known.
+    int byRack = 0;
+    bool byRackKnown = true;
+    for (int t = 1; t <= lastTiles; ++t) {
         const int cell = line.Cell(pos);
         const SquareScore& sq = squareScores_[size_t(cell) * dirCount_ + d];
         const int v = bestTile_[size_t(cell) * dirCount_ + d];
@@ -220,49 +241,47 @@ int Engine::ScoreBound(int d, const BoardLine& line, int pos, int* byTiles) cons
             for (int i = 0; i < t; ++i)
                 weights[i] = letterFactors[i] * (wordFactor + crossWeights[i]);
             std::sort(weights, weights + t, [](int a, int b) { return a > b; });
+            byRackKnown = false;
         } else {
             const int w = sq.letterFactor * (wordFactor + crossWeight);
             int i = t - 1;
             for (; i > 0 && weights[i - 1] < w; --i)
                 weights[i] = weights[i - 1];
             weights[i] = w;
+            // A weight that goes last meets the next highest rack value.
+            if (i == t - 1)
+                byRack += w * rackValues_[i];
+            else
+                byRackKnown = false;
         }
-        if (t < di.minTiles || !possible(t))
+        if (!(counts >> t & 1))
             continue;
         const int fixed = fixedMain * wordFactor + fixedCross + (t == rackSize_ ? rules_->AllTilesBonus : 0);
         int tiles = capSum * wordFactor + capCross;
-        if (byTiles == nullptr && fixed + tiles <= bound)
+        // The rack's values can only lower the bound.
+        if (Fewest ? fixed + tiles < score : fixed + tiles <= bound)
             continue;
         if (!matching) {
-            int byRack = 0;
-            for (int i = 0; i < t; ++i)
-                byRack += weights[i] * rackValues_[i];
+            if (!byRackKnown) {
+                byRack = 0;
+                for (int i = 0; i < t; ++i)
+                    byRack += weights[i] * rackValues_[i];
+                byRackKnown = true;
+            }
             tiles = std::min(tiles, byRack);
         }
-        if (byTiles != nullptr)
-            byTiles[t] = fixed + tiles;
+        if (Fewest && fixed + tiles >= score)
+            return t;
         bound = std::max(bound, fixed + tiles);
     }
-    return std::max(bound, 0);
+    return Fewest ? TileCount() : std::max(bound, 0);
 }
 
 void Engine::CombineCrossSets(int d)
 {
-    combined_.resize(fields_.size() * size_t(dirCount_));
-    for (int cell = 0; cell < height_ * width_; ++cell) {
-        FieldInfo& f = fields_[cell];
-        if (f.letter != 0)
-            continue;
-        if (dirCount_ == 2) {
-            f.crossSet = f.directions[1 - d].crossSet;
-        } else {
-            f.crossSet.SetAll();
-            for (int d2 = 0; d2 < dirCount_; ++d2)
-                if (d2 != d)
-                    f.crossSet &= f.directions[d2].crossSet;
-        }
-        combined_[size_t(d) * fields_.size() + cell] = f.crossSet;
-    }
+    for (int cell = 0; cell < height_ * width_; ++cell)
+        if (fields_[cell].letter == 0)
+            fields_[cell].crossSet = Combined(cell, d);
 }
 
 // The entry test of the three searches: an empty square from which this rack

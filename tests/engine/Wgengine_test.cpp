@@ -421,6 +421,22 @@ TEST_F(EngineEdge, EqualScoresOrderByTilesThenRowThenColumnThenDirection)
     }
 }
 
+TEST_F(EngineEdge, BestMoveWithMoreDirectionsThanAByteHolds)
+{
+    wg::Rules rules = Rules(4);
+    rules.Directions.resize(257);
+    rules.Directions[0] = mn::coord<int>(0, 1);
+    for (int k = -128; k <= 127; ++k)
+        rules.Directions[k + 129] = mn::coord<int>(1, k);
+    const wg::Status pos = Position(rules, kARow, "bed");
+    wg::MoveLst moves;
+    mn::mrepv store;
+    ASSERT_GT(wg::Engine::FindMoves(Dict().dict, rules, pos, moves, store, 0), 0u);
+    const wg::EMovePtr best = wg::Engine::FindBestMove(Dict().dict, rules, pos);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(0, std::memcmp(best.get(), moves[0], moves[0]->Size()));
+}
+
 TEST_F(EngineEdge, CountKeepsTheBestAndBestMoveIsTheFirst)
 {
     const wg::Rules rules = Rules(4);
