@@ -638,102 +638,124 @@ void Engine::ComputeSquareScores()
 
 // ---------------------------------------------------------------- rack trie
 
-namespace {
-
-// Makes room for n records; the vector is kept at its largest size, so that
-// later searches write into memory already there.
-template <class T>
-[[gnu::noinline]] void Grow(std::vector<T>& v, size_t n)
-{
-    v.resize(std::max(n, 2 * v.size()));
-}
-
-template <class T>
-T* Room(std::vector<T>& v, size_t n)
-{
-    if (v.size() < n)
-        Grow(v, n);
-    return v.data();
-}
-
-}  // namespace
+// Room for the children of one node: every letter by a blank and every
+// distinct letter, each with the reach of a node as deep as the root's children.
+constexpr size_t kChildRoom = 256;
 
 void Engine::BuildRackTree()
 {
+    const int tiles = TileCount();
     nodeCount_ = 1;
-    reachCount_ = uint32_t(TileCount()) + 1;
-    Room(nodes_, 1)[0] = SearchNode{dict_->Root(), 0, 0, 0, 0};
-    Room(trieInfo_, 1)[0] = TrieInfo{0, 0};
-    uint64_t* r = Room(reach_, reachCount_);
+    reachCount_ = uint32_t(tiles) + 1;
+    MakeTrieRoom();
+    nodes_[0] = SearchNode{dict_->Root(), 0, 0, 0, 0};
+    trieInfo_[0] = TrieInfo{0, 0};
+    uint64_t* r = reach_.data();
     std::fill(r, r + reachCount_, 0);
     r[0] = ~uint64_t(0);
-    if (TileCount() != 0)
-        BuildTrieNode(0, 0);
+    if (tiles == 0)
+        return;
+    const LetterSet next = LetterSet::OfRow(dict_->Root(), letterCount_);
+    r[0] = FollowSet(next);
+    if (HasChildren(next))
+        BuildTrieNode(0, 0, next);
+}
+
+// Grows the trie's records so that the children of one more node fit.
+[[gnu::noinline]] void Engine::MakeTrieRoom()
+{
+    if (nodes_.size() < nodeCount_ + kChildRoom) {
+        const size_t n = std::max(nodeCount_ + kChildRoom, 2 * nodes_.size());
+        nodes_.resize(n);
+        trieInfo_.resize(n);
+    }
+    const size_t reach = reachCount_ + kChildRoom * (Rules::MaxRackSize + 1);
+    if (reach_.size() < reach)
+        reach_.resize(std::max(reach, 2 * reach_.size()));
 }
 
 // The children of one node are every tile still free that continues the path
 // in the word tree: the first free blank as each letter, then each distinct
 // letter once. They are made together, so a node's children are contiguous.
-// A node's reach and ends are filled once its children's are: a child that is
-// not built further (the last tile of the rack) may be followed by any letter.
-void Engine::BuildTrieNode(uint32_t node, int depth)
+// A child's reach at distance 1 is filled here from its row (any letter when
+// it is not built further: the last tile of the rack); a child is built
+// further only when it gets children of its own. The node's reach beyond
+// distance 1, zero until now, and its ends are filled from its children's.
+// Returns how many entries of the node's reach may be other than zero.
+uint32_t Engine::BuildTrieNode(uint32_t node, int depth, LetterSet next)
 {
+    if (nodes_.size() < nodeCount_ + kChildRoom || reach_.size() < reachCount_ + kChildRoom * (Rules::MaxRackSize + 1))
+        MakeTrieRoom();
     const sc::NodeSeg* row = nodes_[node].row;
-    const LetterSet next = LetterSet::OfRow(row, letterCount_);
-    // The children's codes, blanks first, each ascending.
-    unsigned char codes[256];
-    uint32_t count = 0;
-    if (blanksLeft_ > 0)
-        next.ForEach([&](unsigned l) { codes[count++] = (unsigned char)(l | 0x80); });
-    (lettersLeft_ & next).ForEach([&](unsigned l) { codes[count++] = (unsigned char)l; });
     const uint32_t first = nodeCount_;
     // Each child's reach holds the distances 1 .. TileCount - depth.
     const uint32_t childFar = uint32_t(TileCount() - depth);
     const uint32_t reachAt = reachCount_;
+    SearchNode* children = nodes_.data() + first;
+    TrieInfo* info = trieInfo_.data() + first;
+    uint32_t count = 0;
+    const auto make = [&](unsigned code) {
+        const sc::NodeSeg slot = row[(code & 0x7F) - 1];
+        children[count] = SearchNode{sc::ChildRow(row, slot), 0, 0, (unsigned char)code, (unsigned char)(slot & 1u)};
+        info[count] = TrieInfo{reachAt + count * childFar, slot & 1u};
+        ++count;
+    };
+    if (blanksLeft_ > 0)
+        next.ForEach([&](unsigned l) { make(l | 0x80); });
+    (lettersLeft_ & next).ForEach(make);
     nodeCount_ += count;
     reachCount_ += count * childFar;
-    SearchNode* children = Room(nodes_, nodeCount_) + first;
-    TrieInfo* info = Room(trieInfo_, nodeCount_) + first;
-    uint64_t* reach = Room(reach_, reachCount_) + reachAt;
-    std::fill(reach, reach + count * childFar, 0);
-    for (uint32_t k = 0; k < count; ++k) {
-        const sc::NodeSeg slot = row[(codes[k] & 0x7F) - 1];
-        const sc::NodeSeg* child = sc::ChildRow(row, slot);
-        children[k] = SearchNode{child, 0, 0, codes[k], (unsigned char)(slot & 1u)};
-        info[k] = TrieInfo{reachAt + k * childFar, slot & 1u};
-        if (child != nullptr)
-            reach[k * childFar] = ~uint64_t(0);
-    }
     nodes_[node].firstChild = first;
     nodes_[node].childCount = (unsigned char)count;
-    if (depth + 1 < TileCount()) {
+    uint64_t* reach = reach_.data() + reachAt;
+    std::fill(reach, reach + count * childFar, 0);
+    const uint32_t nodeReach = trieInfo_[node].reachAt;
+    uint32_t ends = 0, height = 0;
+    if (depth + 1 == TileCount()) {
+        bool any = false;
+        for (uint32_t k = 0; k < count; ++k) {
+            ends |= children[k].wordEnd;
+            if (children[k].row != nullptr) {
+                reach[k] = ~uint64_t(0);
+                any = true;
+            }
+        }
+        if (any) {
+            reach_[nodeReach + 1] = ~uint64_t(0);
+            height = 1;
+        }
+    } else {
         // Every child's row is read below: ask for them all before the first.
         for (uint32_t k = 0; k < count; ++k)
             if (children[k].row != nullptr) {
                 __builtin_prefetch(children[k].row);
                 __builtin_prefetch(children[k].row + 16);
             }
-        for (uint32_t c = first; c < first + count; ++c) {
-            if (nodes_[c].row == nullptr)
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t c = first + k;
+            const SearchNode child = nodes_[c];
+            if (child.row == nullptr) {
+                ends |= child.wordEnd;
                 continue;
-            const unsigned code = nodes_[c].code;
-            TakeTile(code);
-            BuildTrieNode(c, depth + 1);
-            PutTile(code);
+            }
+            const LetterSet below = LetterSet::OfRow(child.row, letterCount_);
+            reach_[reachAt + k * childFar] = FollowSet(below);
+            uint32_t h = 1;
+            TakeTile(child.code);
+            if (HasChildren(below))
+                h = BuildTrieNode(c, depth + 1, below);
+            PutTile(child.code);
+            // The records may have moved while the child was built.
+            const uint64_t* from = reach_.data() + reachAt + k * childFar;
+            uint64_t* to = reach_.data() + nodeReach + 1;
+            for (uint32_t t = 0; t < h; ++t)
+                to[t] |= from[t];
+            height = std::max(height, h);
+            ends |= trieInfo_[c].ends;
         }
     }
-    // The records may have moved while the children were built.
-    uint64_t* r = &reach_[trieInfo_[node].reachAt];
-    r[0] = next.Low() != 0 && letterCount_ < 64 ? next.Low() : ~uint64_t(0);
-    uint32_t ends = nodes_[node].wordEnd;
-    for (uint32_t k = 0; k < count; ++k) {
-        const TrieInfo& c = trieInfo_[first + k];
-        ends |= c.ends << 1;
-        const uint64_t* below = &reach_[c.reachAt];
-        for (uint32_t t = 1; t <= childFar; ++t)
-            r[t] |= below[t - 1];
-    }
-    trieInfo_[node].ends = ends;
+    trieInfo_[node].ends = nodes_[node].wordEnd | (ends << 1);
+    return height + 1;
 }
 
 }  // namespace wg

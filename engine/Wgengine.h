@@ -268,7 +268,18 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
-    void BuildTrieNode(uint32_t node, int depth);
+    uint32_t BuildTrieNode(uint32_t node, int depth, LetterSet next);
+    void MakeTrieRoom();
+    // A node's reach at distance 1: the letters its row goes on with.
+    uint64_t FollowSet(const LetterSet& next) const
+    {
+        return next.Low() != 0 && letterCount_ < 64 ? next.Low() : ~uint64_t(0);
+    }
+    // Whether a node whose row goes on with `next` gets children from the tiles left.
+    bool HasChildren(const LetterSet& next) const
+    {
+        return blanksLeft_ > 0 ? !next.Empty() : !(lettersLeft_ & next).Empty();
+    }
 
     // What lies below each trie node, for cutting walks that cannot lead to a
     // move. A walk through to letters ahead needs the letter after its last
