@@ -5,7 +5,9 @@
 #include "engine/Wgengine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -638,9 +640,41 @@ void Engine::ComputeSquareScores()
 
 // ---------------------------------------------------------------- rack trie
 
+namespace {
+
 // Room for the children of one node: every letter by a blank and every
 // distinct letter, each with the reach of a node as deep as the root's children.
 constexpr size_t kChildRoom = 256;
+// A child's record is written as its row and the eight bytes after it.
+static_assert(std::endian::native == std::endian::little && sizeof(SearchNode) == 16 &&
+              offsetof(SearchNode, firstChild) == 8 && offsetof(SearchNode, childCount) == 12 &&
+              offsetof(SearchNode, code) == 13 && offsetof(SearchNode, wordEnd) == 14);
+constexpr size_t kReachRoom = kChildRoom * (Rules::MaxRackSize + 1) + 4;
+
+// The letters a word-tree row goes on with, as LetterSet::OfRow; an alphabet
+// of 32 to 63 letters has its first 32 slots read in one step. Packing with
+// signed saturation keeps a slot that is not 0 from becoming 0, so the slots
+// are packed down to bytes before they are compared with 0.
+[[gnu::always_inline]] inline LetterSet RowLetters(const sc::NodeSeg* row, int letterCount)
+{
+#if defined(__SSE2__)
+    if (letterCount >= 32 && letterCount < 64) {
+        const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
+        const __m128i low = _mm_packs_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
+        const __m128i high = _mm_packs_epi16(_mm_packs_epi32(load(16), load(20)), _mm_packs_epi32(load(24), load(28)));
+        const __m128i zeros = _mm_setzero_si128();
+        const uint32_t zero = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zeros))) |
+                              (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zeros))) << 16);
+        uint64_t slots = uint32_t(~zero);  // bit i for slot i, letter i + 1
+        for (int i = 32; i < letterCount; ++i)
+            slots |= uint64_t(row[i] != 0) << i;
+        return LetterSet::OfWords(slots << 1, 0);
+    }
+#endif
+    return LetterSet::OfRow(row, letterCount);
+}
+
+}  // namespace
 
 void Engine::BuildRackTree()
 {
@@ -655,10 +689,10 @@ void Engine::BuildRackTree()
     r[0] = ~uint64_t(0);
     if (tiles == 0)
         return;
-    const LetterSet next = LetterSet::OfRow(dict_->Root(), letterCount_);
+    const LetterSet next = RowLetters(dict_->Root(), letterCount_);
     r[0] = FollowSet(next);
     if (HasChildren(next))
-        BuildTrieNode(0, 0, next);
+        BuildTrieNode(0, dict_->Root(), 0, next);
 }
 
 // Grows the trie's records so that the children of one more node fit.
@@ -669,9 +703,8 @@ void Engine::BuildRackTree()
         nodes_.resize(n);
         trieInfo_.resize(n);
     }
-    const size_t reach = reachCount_ + kChildRoom * (Rules::MaxRackSize + 1);
-    if (reach_.size() < reach)
-        reach_.resize(std::max(reach, 2 * reach_.size()));
+    if (reach_.size() < reachCount_ + kReachRoom)
+        reach_.resize(std::max(reachCount_ + kReachRoom, 2 * reach_.size()));
 }
 
 // The children of one node are every tile still free that continues the path
@@ -682,79 +715,97 @@ void Engine::BuildRackTree()
 // further only when it gets children of its own. The node's reach beyond
 // distance 1, zero until now, and its ends are filled from its children's.
 // Returns how many entries of the node's reach may be other than zero.
-uint32_t Engine::BuildTrieNode(uint32_t node, int depth, LetterSet next)
+uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next)
 {
-    if (nodes_.size() < nodeCount_ + kChildRoom || reach_.size() < reachCount_ + kChildRoom * (Rules::MaxRackSize + 1))
+    if (nodes_.size() < nodeCount_ + kChildRoom || reach_.size() < reachCount_ + kReachRoom)
         MakeTrieRoom();
-    const sc::NodeSeg* row = nodes_[node].row;
+    SearchNode* nodes = nodes_.data();
+    TrieInfo* info = trieInfo_.data();
+    uint64_t* reach = reach_.data();
     const uint32_t first = nodeCount_;
     // Each child's reach holds the distances 1 .. TileCount - depth.
     const uint32_t childFar = uint32_t(TileCount() - depth);
     const uint32_t reachAt = reachCount_;
-    SearchNode* children = nodes_.data() + first;
-    TrieInfo* info = trieInfo_.data() + first;
-    uint32_t count = 0;
-    const auto make = [&](unsigned code) {
-        const sc::NodeSeg slot = row[(code & 0x7F) - 1];
-        children[count] = SearchNode{sc::ChildRow(row, slot), 0, 0, (unsigned char)code, (unsigned char)(slot & 1u)};
-        info[count] = TrieInfo{reachAt + count * childFar, slot & 1u};
-        ++count;
+    const bool leaves = depth + 1 == TileCount();
+    uint32_t c = first, at = reachAt;
+    uint32_t endsBelow = 0;  // bit t - 1 for ends t steps below the node
+    const auto make = [&](uint64_t letters, unsigned base) {
+        for (; letters != 0; letters &= letters - 1) {
+            const unsigned code = base + unsigned(__builtin_ctzll(letters));
+            const sc::NodeSeg slot = row[(code & 0x7F) - 1];
+            const sc::NodeSeg* child = sc::ChildRow(row, slot);
+            if (!leaves) {
+                // Every child's row is read below: ask for them all before the first.
+                // A child without a row asks for the node's own, already at hand.
+                const sc::NodeSeg* ask = row + (int32_t(slot) >> 1);
+                __builtin_prefetch(ask);
+                __builtin_prefetch(ask + 16);
+            }
+            nodes[c].row = child;
+            // The rest of the record at once: no children yet, the code and the word end.
+            const uint64_t rest = (uint64_t(code) << 40) | (uint64_t(slot & 1u) << 48);
+            std::memcpy(reinterpret_cast<unsigned char*>(&nodes[c]) + offsetof(SearchNode, firstChild), &rest, 8);
+            info[c] = TrieInfo{at, slot & 1u};
+            endsBelow |= slot & 1u;
+            ++c;
+            at += childFar;
+        }
     };
-    if (blanksLeft_ > 0)
-        next.ForEach([&](unsigned l) { make(l | 0x80); });
-    (lettersLeft_ & next).ForEach(make);
-    nodeCount_ += count;
-    reachCount_ += count * childFar;
-    nodes_[node].firstChild = first;
-    nodes_[node].childCount = (unsigned char)count;
-    uint64_t* reach = reach_.data() + reachAt;
-    std::fill(reach, reach + count * childFar, 0);
-    const uint32_t nodeReach = trieInfo_[node].reachAt;
-    uint32_t ends = 0, height = 0;
-    if (depth + 1 == TileCount()) {
-        bool any = false;
-        for (uint32_t k = 0; k < count; ++k) {
-            ends |= children[k].wordEnd;
-            if (children[k].row != nullptr) {
-                reach[k] = ~uint64_t(0);
-                any = true;
-            }
-        }
-        if (any) {
-            reach_[nodeReach + 1] = ~uint64_t(0);
-            height = 1;
-        }
-    } else {
-        // Every child's row is read below: ask for them all before the first.
-        for (uint32_t k = 0; k < count; ++k)
-            if (children[k].row != nullptr) {
-                __builtin_prefetch(children[k].row);
-                __builtin_prefetch(children[k].row + 16);
-            }
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t c = first + k;
-            const SearchNode child = nodes_[c];
-            if (child.row == nullptr) {
-                ends |= child.wordEnd;
-                continue;
-            }
-            const LetterSet below = LetterSet::OfRow(child.row, letterCount_);
-            reach_[reachAt + k * childFar] = FollowSet(below);
-            uint32_t h = 1;
-            TakeTile(child.code);
-            if (HasChildren(below))
-                h = BuildTrieNode(c, depth + 1, below);
-            PutTile(child.code);
-            // The records may have moved while the child was built.
-            const uint64_t* from = reach_.data() + reachAt + k * childFar;
-            uint64_t* to = reach_.data() + nodeReach + 1;
-            for (uint32_t t = 0; t < h; ++t)
-                to[t] |= from[t];
-            height = std::max(height, h);
-            ends |= trieInfo_[c].ends;
-        }
+    if (blanksLeft_ > 0) {
+        make(next.Low(), 0x80);
+        make(next.High(), 0x80 + 64);
     }
-    trieInfo_[node].ends = nodes_[node].wordEnd | (ends << 1);
+    const LetterSet plain = lettersLeft_ & next;
+    make(plain.Low(), 0);
+    make(plain.High(), 64);
+    const uint32_t count = c - first;
+    nodeCount_ = c;
+    reachCount_ = at;
+    nodes[node].firstChild = first;
+    nodes[node].childCount = (unsigned char)count;
+    // Zero the children's reach four entries at a time; the room past the
+    // last one is free.
+    for (uint32_t i = reachAt; i < at; i += 4)
+        std::memset(reach + i, 0, 4 * sizeof(uint64_t));
+    const uint32_t nodeReach = info[node].reachAt;
+    uint32_t height = 0;
+    if (leaves) {
+        for (uint32_t k = 0; k < count; ++k)
+            if (nodes[first + k].row != nullptr) {
+                reach[reachAt + k] = ~uint64_t(0);
+                height = 1;
+            }
+        reach[nodeReach + 1] = height != 0 ? ~uint64_t(0) : 0;
+    } else {
+        uint64_t near = 0;  // the node's reach at distance 2
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t child = first + k;
+            const SearchNode n = nodes[child];
+            if (n.row == nullptr)
+                continue;
+            const LetterSet below = RowLetters(n.row, letterCount_);
+            const uint64_t follow = FollowSet(below);
+            const uint32_t childReach = reachAt + k * childFar;
+            reach[childReach] = follow;
+            near |= follow;
+            height = std::max(height, 1u);
+            if (HasChildrenAfter(n.code, below)) {
+                TakeTile(n.code);
+                const uint32_t h = BuildTrieNode(child, n.row, depth + 1, below);
+                // The records may have moved while the child was built.
+                nodes = nodes_.data();
+                info = trieInfo_.data();
+                reach = reach_.data();
+                for (uint32_t t = 1; t < h; ++t)
+                    reach[nodeReach + 1 + t] |= reach[childReach + t];
+                height = std::max(height, h);
+                endsBelow |= info[child].ends;
+                PutTile(n.code);
+            }
+        }
+        reach[nodeReach + 1] = near;
+    }
+    info[node].ends = nodes[node].wordEnd | (endsBelow << 1);
     return height + 1;
 }
 

@@ -49,6 +49,14 @@ public:
     bool Has(unsigned letter) const { return (bits_[letter >> 6] >> (letter & 63)) & 1; }
     bool Empty() const { return (bits_[0] | bits_[1]) == 0; }
     uint64_t Low() const { return bits_[0]; }  // letters 1..63
+    uint64_t High() const { return bits_[1]; }  // letters 64..127
+    static LetterSet OfWords(uint64_t low, uint64_t high)
+    {
+        LetterSet set;
+        set.bits_[0] = low;
+        set.bits_[1] = high;
+        return set;
+    }
     LetterSet& operator&=(const LetterSet& o)
     {
         bits_[0] &= o.bits_[0];
@@ -268,7 +276,7 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
-    uint32_t BuildTrieNode(uint32_t node, int depth, LetterSet next);
+    uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next);
     void MakeTrieRoom();
     // A node's reach at distance 1: the letters its row goes on with.
     uint64_t FollowSet(const LetterSet& next) const
@@ -279,6 +287,18 @@ private:
     bool HasChildren(const LetterSet& next) const
     {
         return blanksLeft_ > 0 ? !next.Empty() : !(lettersLeft_ & next).Empty();
+    }
+    // The same once the tile of `code` is taken.
+    bool HasChildrenAfter(unsigned code, const LetterSet& next) const
+    {
+        if (code & 0x80)
+            return blanksLeft_ > 1 ? !next.Empty() : !(lettersLeft_ & next).Empty();
+        if (blanksLeft_ > 0)
+            return !next.Empty();
+        LetterSet left = lettersLeft_;
+        if (letterLeft_[code] == 1)
+            left.Remove(code);
+        return !(left & next).Empty();
     }
 
     // What lies below each trie node, for cutting walks that cannot lead to a
