@@ -679,6 +679,7 @@ constexpr size_t kReachRoom = kChildRoom * (Rules::MaxRackSize + 1) + 4;
 void Engine::BuildRackTree()
 {
     const int tiles = TileCount();
+    tiles_ = tiles;
     nodeCount_ = 1;
     reachCount_ = uint32_t(tiles) + 1;
     MakeTrieRoom();
@@ -692,7 +693,7 @@ void Engine::BuildRackTree()
     const LetterSet next = RowLetters(dict_->Root(), letterCount_);
     r[0] = FollowSet(next);
     if (HasChildren(next))
-        BuildTrieNode(0, dict_->Root(), 0, next);
+        trieInfo_[0].ends = (BuildTrieNode(0, dict_->Root(), 0, 0, next) >> 8) << 1;
 }
 
 // Grows the trie's records so that the children of one more node fit.
@@ -705,6 +706,8 @@ void Engine::BuildRackTree()
     }
     if (reach_.size() < reachCount_ + kReachRoom)
         reach_.resize(std::max(reachCount_ + kReachRoom, 2 * reach_.size()));
+    nodeRoom_ = uint32_t(nodes_.size() - kChildRoom);
+    reachRoom_ = uint32_t(reach_.size() - kReachRoom);
 }
 
 // The children of one node are every tile still free that continues the path
@@ -713,22 +716,24 @@ void Engine::BuildRackTree()
 // A child's reach at distance 1 is filled here from its row (any letter when
 // it is not built further: the last tile of the rack); a child is built
 // further only when it gets children of its own. The node's reach beyond
-// distance 1, zero until now, and its ends are filled from its children's.
-// Returns how many entries of the node's reach may be other than zero.
-uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next)
+// distance 1 (at `nodeReach`, zero until now) is filled from its children's.
+// Returns how many entries of the node's reach may be other than zero, and
+// above them (from bit 8) the ends below the node: bit t - 1 for an end t
+// steps below it.
+uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t nodeReach, int depth, LetterSet next)
 {
-    if (nodes_.size() < nodeCount_ + kChildRoom || reach_.size() < reachCount_ + kReachRoom)
+    if (nodeCount_ > nodeRoom_ || reachCount_ > reachRoom_)
         MakeTrieRoom();
     SearchNode* nodes = nodes_.data();
     TrieInfo* info = trieInfo_.data();
     uint64_t* reach = reach_.data();
     const uint32_t first = nodeCount_;
     // Each child's reach holds the distances 1 .. TileCount - depth.
-    const uint32_t childFar = uint32_t(TileCount() - depth);
+    const uint32_t childFar = uint32_t(tiles_ - depth);
     const uint32_t reachAt = reachCount_;
-    const bool leaves = depth + 1 == TileCount();
+    const bool leaves = childFar == 1;
     uint32_t c = first, at = reachAt;
-    uint32_t endsBelow = 0;  // bit t - 1 for ends t steps below the node
+    uint32_t endsBelow = 0;
     const auto make = [&](uint64_t letters, unsigned base) {
         for (; letters != 0; letters &= letters - 1) {
             const unsigned code = base + unsigned(__builtin_ctzll(letters));
@@ -758,55 +763,55 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth,
     const LetterSet plain = lettersLeft_ & next;
     make(plain.Low(), 0);
     make(plain.High(), 64);
-    const uint32_t count = c - first;
     nodeCount_ = c;
     reachCount_ = at;
     nodes[node].firstChild = first;
-    nodes[node].childCount = (unsigned char)count;
+    nodes[node].childCount = (unsigned char)(c - first);
     // Zero the children's reach four entries at a time; the room past the
     // last one is free.
     for (uint32_t i = reachAt; i < at; i += 4)
         std::memset(reach + i, 0, 4 * sizeof(uint64_t));
-    const uint32_t nodeReach = info[node].reachAt;
-    uint32_t height = 0;
     if (leaves) {
-        for (uint32_t k = 0; k < count; ++k)
-            if (nodes[first + k].row != nullptr) {
-                reach[reachAt + k] = ~uint64_t(0);
-                height = 1;
+        uint64_t any = 0;
+        for (uint32_t k = first; k < c; ++k)
+            if (nodes[k].row != nullptr) {
+                reach[reachAt + k - first] = ~uint64_t(0);
+                any = ~uint64_t(0);
             }
-        reach[nodeReach + 1] = height != 0 ? ~uint64_t(0) : 0;
-    } else {
-        uint64_t near = 0;  // the node's reach at distance 2
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t child = first + k;
-            const SearchNode n = nodes[child];
-            if (n.row == nullptr)
-                continue;
-            const LetterSet below = RowLetters(n.row, letterCount_);
-            const uint64_t follow = FollowSet(below);
-            const uint32_t childReach = reachAt + k * childFar;
-            reach[childReach] = follow;
-            near |= follow;
-            height = std::max(height, 1u);
-            if (HasChildrenAfter(n.code, below)) {
-                TakeTile(n.code);
-                const uint32_t h = BuildTrieNode(child, n.row, depth + 1, below);
-                // The records may have moved while the child was built.
-                nodes = nodes_.data();
-                info = trieInfo_.data();
-                reach = reach_.data();
-                for (uint32_t t = 1; t < h; ++t)
-                    reach[nodeReach + 1 + t] |= reach[childReach + t];
-                height = std::max(height, h);
-                endsBelow |= info[child].ends;
-                PutTile(n.code);
-            }
-        }
-        reach[nodeReach + 1] = near;
+        reach[nodeReach + 1] = any;
+        return (endsBelow << 8) | (any != 0 ? 2 : 1);
     }
-    info[node].ends = nodes[node].wordEnd | (endsBelow << 1);
-    return height + 1;
+    uint64_t near = 0;  // the node's reach at distance 2
+    uint32_t height = 0;
+    for (uint32_t child = first, childReach = reachAt; child < c; ++child, childReach += childFar) {
+        const sc::NodeSeg* childRow = nodes[child].row;
+        if (childRow == nullptr)
+            continue;
+        const unsigned code = nodes[child].code;
+        const LetterSet below = RowLetters(childRow, letterCount_);
+        const uint64_t follow = FollowSet(below);
+        reach[childReach] = follow;
+        near |= follow;
+        height = std::max(height, 1u);
+        if (HasChildrenAfter(code, below)) {
+            TakeTile(code);
+            const uint32_t built = BuildTrieNode(child, childRow, childReach, depth + 1, below);
+            PutTile(code);
+            // The records may have moved while the child was built.
+            nodes = nodes_.data();
+            info = trieInfo_.data();
+            reach = reach_.data();
+            const uint32_t h = built & 0xFF;
+            for (uint32_t t = 1; t < h; ++t)
+                reach[nodeReach + 1 + t] |= reach[childReach + t];
+            height = std::max(height, h);
+            const uint32_t ends = nodes[child].wordEnd | ((built >> 8) << 1);
+            info[child].ends = ends;
+            endsBelow |= ends;
+        }
+    }
+    reach[nodeReach + 1] = near;
+    return (endsBelow << 8) | (height + 1);
 }
 
 }  // namespace wg

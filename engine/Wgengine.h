@@ -276,7 +276,7 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
-    uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next);
+    uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t nodeReach, int depth, LetterSet next);
     void MakeTrieRoom();
     // A node's reach at distance 1: the letters its row goes on with.
     uint64_t FollowSet(const LetterSet& next) const
@@ -317,6 +317,10 @@ private:
     // Records of the trie in use; the vectors keep the size of the largest trie so far.
     uint32_t nodeCount_ = 0;
     uint32_t reachCount_ = 0;
+    // The most records in use that still leave room for one more node's children.
+    uint32_t nodeRoom_ = 0;
+    uint32_t reachRoom_ = 0;
+    int tiles_ = 0;  // TileCount() of the search, for the trie build
     // Whether `letter` can come t steps below the node, t at most TileCount
     // - depth + 1. Alphabets of 64 letters or more are not tracked: every
     // letter can come.
