@@ -693,7 +693,8 @@ void Engine::BuildRackTree()
     const LetterSet next = RowLetters(dict_->Root(), letterCount_);
     r[0] = FollowSet(next);
     if (HasChildren(next))
-        trieInfo_[0].ends = (BuildTrieNode(0, dict_->Root(), 0, 0, next) >> 8) << 1;
+        trieInfo_[0].ends = (blanksLeft_ > 0 ? BuildTrieNode<true>(0, dict_->Root(), 0, 0, next)
+                                              : BuildTrieNode<false>(0, dict_->Root(), 0, 0, next)) >> 8 << 1;
 }
 
 // Grows the trie's records so that the children of one more node fit.
@@ -720,6 +721,8 @@ void Engine::BuildRackTree()
 // Returns how many entries of the node's reach may be other than zero, and
 // above them (from bit 8) the ends below the node: bit t - 1 for an end t
 // steps below it.
+// Blanks: whether a blank is still free (blanksLeft_ > 0).
+template <bool Blanks>
 uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t nodeReach, int depth, LetterSet next)
 {
     if (nodeCount_ > nodeRoom_ || reachCount_ > reachRoom_)
@@ -756,13 +759,19 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t n
             at += childFar;
         }
     };
-    if (blanksLeft_ > 0) {
-        make(next.Low(), 0x80);
-        make(next.High(), 0x80 + 64);
-    }
     const LetterSet plain = lettersLeft_ & next;
-    make(plain.Low(), 0);
-    make(plain.High(), 64);
+    if (letterCount_ < 64) {
+        if (Blanks)
+            make(next.Low(), 0x80);
+        make(plain.Low(), 0);
+    } else {
+        if (Blanks) {
+            make(next.Low(), 0x80);
+            make(next.High(), 0x80 + 64);
+        }
+        make(plain.Low(), 0);
+        make(plain.High(), 64);
+    }
     nodeCount_ = c;
     reachCount_ = at;
     nodes[node].firstChild = first;
@@ -793,10 +802,21 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t n
         reach[childReach] = follow;
         near |= follow;
         height = std::max(height, 1u);
-        if (HasChildrenAfter(code, below)) {
-            TakeTile(code);
-            const uint32_t built = BuildTrieNode(child, childRow, childReach, depth + 1, below);
-            PutTile(code);
+        if (Blanks ? HasChildrenAfter(code, below) : LettersAfter(code).Intersects(below)) {
+            uint32_t built;
+            if (!Blanks) {
+                // Only letters are left: the child is built without blanks too.
+                if (--letterLeft_[code] == 0)
+                    lettersLeft_.Remove(code);
+                built = BuildTrieNode<false>(child, childRow, childReach, depth + 1, below);
+                if (letterLeft_[code]++ == 0)
+                    lettersLeft_.Add(code);
+            } else {
+                TakeTile(code);
+                built = blanksLeft_ > 0 ? BuildTrieNode<true>(child, childRow, childReach, depth + 1, below)
+                                        : BuildTrieNode<false>(child, childRow, childReach, depth + 1, below);
+                PutTile(code);
+            }
             // The records may have moved while the child was built.
             nodes = nodes_.data();
             info = trieInfo_.data();

@@ -63,6 +63,7 @@ public:
         bits_[1] &= o.bits_[1];
         return *this;
     }
+    bool Intersects(const LetterSet& o) const { return ((bits_[0] & o.bits_[0]) | (bits_[1] & o.bits_[1])) != 0; }
     bool operator==(const LetterSet& o) const { return bits_[0] == o.bits_[0] && bits_[1] == o.bits_[1]; }
     LetterSet operator&(const LetterSet& o) const
     {
@@ -276,6 +277,7 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
+    template <bool Blanks>
     uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t nodeReach, int depth, LetterSet next);
     void MakeTrieRoom();
     // A node's reach at distance 1: the letters its row goes on with.
@@ -292,13 +294,16 @@ private:
     bool HasChildrenAfter(unsigned code, const LetterSet& next) const
     {
         if (code & 0x80)
-            return blanksLeft_ > 1 ? !next.Empty() : !(lettersLeft_ & next).Empty();
-        if (blanksLeft_ > 0)
-            return !next.Empty();
+            return blanksLeft_ > 1 ? !next.Empty() : lettersLeft_.Intersects(next);
+        return blanksLeft_ > 0 ? !next.Empty() : LettersAfter(code).Intersects(next);
+    }
+    // The letters left once a tile of the letter `code` is taken.
+    LetterSet LettersAfter(unsigned code) const
+    {
         LetterSet left = lettersLeft_;
         if (letterLeft_[code] == 1)
             left.Remove(code);
-        return !(left & next).Empty();
+        return left;
     }
 
     // What lies below each trie node, for cutting walks that cannot lead to a
