@@ -693,8 +693,8 @@ void Engine::BuildRackTree()
     const LetterSet next = RowLetters(dict_->Root(), letterCount_);
     r[0] = FollowSet(next);
     if (HasChildren(next))
-        trieInfo_[0].ends = (blanksLeft_ > 0 ? BuildTrieNode<true>(0, dict_->Root(), 0, 0, next)
-                                              : BuildTrieNode<false>(0, dict_->Root(), 0, 0, next)) >> 8 << 1;
+        trieInfo_[0].ends = (blanksLeft_ > 0 ? BuildTrieNode<true>(0, dict_->Root(), 0, next)
+                                              : BuildTrieNode<false>(0, dict_->Root(), 0, next)) >> 8 << 1;
 }
 
 // Grows the trie's records so that the children of one more node fit.
@@ -717,13 +717,13 @@ void Engine::BuildRackTree()
 // A child's reach at distance 1 is filled here from its row (any letter when
 // it is not built further: the last tile of the rack); a child is built
 // further only when it gets children of its own. The node's reach beyond
-// distance 1 (at `nodeReach`, zero until now) is filled from its children's.
+// distance 1, zero until now, is filled from its children's.
 // Returns how many entries of the node's reach may be other than zero, and
 // above them (from bit 8) the ends below the node: bit t - 1 for an end t
 // steps below it.
 // Blanks: whether a blank is still free (blanksLeft_ > 0).
 template <bool Blanks>
-uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t nodeReach, int depth, LetterSet next)
+uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next)
 {
     if (nodeCount_ > nodeRoom_ || reachCount_ > reachRoom_)
         MakeTrieRoom();
@@ -731,6 +731,7 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t n
     TrieInfo* info = trieInfo_.data();
     uint64_t* reach = reach_.data();
     const uint32_t first = nodeCount_;
+    const uint32_t nodeReach = info[node].reachAt;
     // Each child's reach holds the distances 1 .. TileCount - depth.
     const uint32_t childFar = uint32_t(tiles_ - depth);
     const uint32_t reachAt = reachCount_;
@@ -808,13 +809,13 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t n
                 // Only letters are left: the child is built without blanks too.
                 if (--letterLeft_[code] == 0)
                     lettersLeft_.Remove(code);
-                built = BuildTrieNode<false>(child, childRow, childReach, depth + 1, below);
+                built = BuildTrieNode<false>(child, childRow, depth + 1, below);
                 if (letterLeft_[code]++ == 0)
                     lettersLeft_.Add(code);
             } else {
                 TakeTile(code);
-                built = blanksLeft_ > 0 ? BuildTrieNode<true>(child, childRow, childReach, depth + 1, below)
-                                        : BuildTrieNode<false>(child, childRow, childReach, depth + 1, below);
+                built = blanksLeft_ > 0 ? BuildTrieNode<true>(child, childRow, depth + 1, below)
+                                        : BuildTrieNode<false>(child, childRow, depth + 1, below);
                 PutTile(code);
             }
             // The records may have moved while the child was built.

@@ -278,7 +278,7 @@ private:
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
     template <bool Blanks>
-    uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, uint32_t nodeReach, int depth, LetterSet next);
+    uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next);
     void MakeTrieRoom();
     // A node's reach at distance 1: the letters its row goes on with.
     uint64_t FollowSet(const LetterSet& next) const
