@@ -649,7 +649,7 @@ constexpr size_t kChildRoom = 256;
 static_assert(std::endian::native == std::endian::little && sizeof(SearchNode) == 16 &&
               offsetof(SearchNode, firstChild) == 8 && offsetof(SearchNode, childCount) == 12 &&
               offsetof(SearchNode, code) == 13 && offsetof(SearchNode, wordEnd) == 14);
-constexpr size_t kReachRoom = kChildRoom * (Rules::MaxRackSize + 1) + 4;
+constexpr size_t kReachRoom = kChildRoom * (Rules::MaxRackSize + 1) + 8;
 
 // The letters a word-tree row goes on with, as LetterSet::OfRow; an alphabet
 // of 32 to 63 letters has its first 32 slots read in one step. Packing with
@@ -777,10 +777,10 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth,
     reachCount_ = at;
     nodes[node].firstChild = first;
     nodes[node].childCount = (unsigned char)(c - first);
-    // Zero the children's reach four entries at a time; the room past the
+    // Zero the children's reach eight entries at a time; the room past the
     // last one is free.
-    for (uint32_t i = reachAt; i < at; i += 4)
-        std::memset(reach + i, 0, 4 * sizeof(uint64_t));
+    for (uint32_t i = reachAt; i < at; i += 8)
+        std::memset(reach + i, 0, 8 * sizeof(uint64_t));
     if (leaves) {
         uint64_t any = 0;
         for (uint32_t k = first; k < c; ++k)
