@@ -651,29 +651,6 @@ static_assert(std::endian::native == std::endian::little && sizeof(SearchNode) =
               offsetof(SearchNode, code) == 13 && offsetof(SearchNode, wordEnd) == 14);
 constexpr size_t kReachRoom = kChildRoom * (Rules::MaxRackSize + 1) + 8;
 
-// The letters a word-tree row goes on with, as LetterSet::OfRow; an alphabet
-// of 32 to 63 letters has its first 32 slots read in one step. Packing with
-// signed saturation keeps a slot that is not 0 from becoming 0, so the slots
-// are packed down to bytes before they are compared with 0.
-[[gnu::always_inline]] inline LetterSet RowLetters(const sc::NodeSeg* row, int letterCount)
-{
-#if defined(__SSE2__)
-    if (letterCount >= 32 && letterCount < 64) {
-        const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
-        const __m128i low = _mm_packs_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
-        const __m128i high = _mm_packs_epi16(_mm_packs_epi32(load(16), load(20)), _mm_packs_epi32(load(24), load(28)));
-        const __m128i zeros = _mm_setzero_si128();
-        const uint32_t zero = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zeros))) |
-                              (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zeros))) << 16);
-        uint64_t slots = uint32_t(~zero);  // bit i for slot i, letter i + 1
-        for (int i = 32; i < letterCount; ++i)
-            slots |= uint64_t(row[i] != 0) << i;
-        return LetterSet::OfWords(slots << 1, 0);
-    }
-#endif
-    return LetterSet::OfRow(row, letterCount);
-}
-
 }  // namespace
 
 void Engine::BuildRackTree()
@@ -690,7 +667,7 @@ void Engine::BuildRackTree()
     r[0] = ~uint64_t(0);
     if (tiles == 0)
         return;
-    const LetterSet next = RowLetters(dict_->Root(), letterCount_);
+    const LetterSet next = LetterSet::OfRow(dict_->Root(), letterCount_);
     r[0] = FollowSet(next);
     if (HasChildren(next))
         trieInfo_[0].ends = (blanksLeft_ > 0 ? BuildTrieNode<true>(0, dict_->Root(), 0, next)
@@ -798,7 +775,7 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth,
         if (childRow == nullptr)
             continue;
         const unsigned code = nodes[child].code;
-        const LetterSet below = RowLetters(childRow, letterCount_);
+        const LetterSet below = LetterSet::OfRow(childRow, letterCount_);
         const uint64_t follow = FollowSet(below);
         reach[childReach] = follow;
         near |= follow;

@@ -72,9 +72,26 @@ public:
     }
     void Remove(unsigned letter) { bits_[letter >> 6] &= ~(uint64_t(1) << (letter & 63)); }
     // The letters a word-tree row has a slot for that is not 0: those a word
-    // goes on with there. Found four slots at a time where the processor can.
+    // goes on with there. Found many slots at a time where the processor can.
     static LetterSet OfRow(const sc::NodeSeg* row, int letterCount)
     {
+#if defined(__SSE2__)
+        if (letterCount >= 32 && letterCount < 64) {
+            // The first 32 slots in one step. Packing with signed saturation
+            // keeps a slot that is not 0 from becoming 0, so the slots are
+            // packed down to bytes before they are compared with 0.
+            const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
+            const __m128i low = _mm_packs_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
+            const __m128i high = _mm_packs_epi16(_mm_packs_epi32(load(16), load(20)), _mm_packs_epi32(load(24), load(28)));
+            const __m128i zeros = _mm_setzero_si128();
+            const uint32_t zero = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zeros))) |
+                                  (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zeros))) << 16);
+            uint64_t slots = uint32_t(~zero);  // bit i for slot i, letter i + 1
+            for (int i = 32; i < letterCount; ++i)
+                slots |= uint64_t(row[i] != 0) << i;
+            return OfWords(slots << 1, 0);
+        }
+#endif
         uint64_t slots[2] = {0, 0};  // bit i for slot i, letter i + 1
         int i = 0;
 #if defined(__SSE2__)
