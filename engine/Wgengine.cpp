@@ -688,6 +688,24 @@ void Engine::BuildRackTree()
     reachRoom_ = uint32_t(reach_.size() - kReachRoom);
 }
 
+// The reach of children not built further, the last tile of the rack, at
+// the place the node's children [first, end) got: any letter may follow one
+// with a row. Fills the node's reach at distance 2 from them and returns how
+// many entries of the node's reach may be other than zero.
+[[gnu::noinline]] uint32_t Engine::LeafReach(uint32_t first, uint32_t end, uint32_t nodeReach)
+{
+    uint64_t* reach = reach_.data();
+    const uint32_t at = trieInfo_[first].reachAt;
+    uint64_t any = 0;
+    for (uint32_t k = first; k < end; ++k)
+        if (nodes_[k].row != nullptr) {
+            reach[at + k - first] = ~uint64_t(0);
+            any = ~uint64_t(0);
+        }
+    reach[nodeReach + 1] = any;
+    return any != 0 ? 2 : 1;
+}
+
 // The children of one node are every tile still free that continues the path
 // in the word tree: the first free blank as each letter, then each distinct
 // letter once. They are made together, so a node's children are contiguous.
@@ -758,16 +776,8 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth,
     // last one is free.
     for (uint32_t i = reachAt; i < at; i += 8)
         std::memset(reach + i, 0, 8 * sizeof(uint64_t));
-    if (leaves) {
-        uint64_t any = 0;
-        for (uint32_t k = first; k < c; ++k)
-            if (nodes[k].row != nullptr) {
-                reach[reachAt + k - first] = ~uint64_t(0);
-                any = ~uint64_t(0);
-            }
-        reach[nodeReach + 1] = any;
-        return (endsBelow << 8) | (any != 0 ? 2 : 1);
-    }
+    if (leaves)
+        return (endsBelow << 8) | LeafReach(first, c, nodeReach);
     uint64_t near = 0;  // the node's reach at distance 2
     uint32_t height = 0;
     for (uint32_t child = first, childReach = reachAt; child < c; ++child, childReach += childFar) {

@@ -297,6 +297,7 @@ private:
     template <bool Blanks>
     uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next);
     void MakeTrieRoom();
+    uint32_t LeafReach(uint32_t first, uint32_t end, uint32_t nodeReach);
     // A node's reach at distance 1: the letters its row goes on with.
     uint64_t FollowSet(const LetterSet& next) const
     {
