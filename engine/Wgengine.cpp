@@ -5,7 +5,9 @@
 #include "engine/Wgengine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -748,100 +750,184 @@ void Engine::ComputeSquareScores()
 
 namespace {
 
-// Makes room for n records; the vector is kept at its largest size, so that
-// later searches write into memory already there.
-template <class T>
-[[gnu::noinline]] void Grow(std::vector<T>& v, size_t n)
-{
-    v.resize(std::max(n, 2 * v.size()));
-}
-
-template <class T>
-T* Room(std::vector<T>& v, size_t n)
-{
-    if (v.size() < n)
-        Grow(v, n);
-    return v.data();
-}
+// Room for the children of one node: every letter by a blank and every
+// distinct letter, each with the reach of a node as deep as the root's children.
+constexpr size_t kChildRoom = 256;
+// A child's record is written as its row and the eight bytes after it.
+static_assert(std::endian::native == std::endian::little && sizeof(SearchNode) == 16 &&
+              offsetof(SearchNode, firstChild) == 8 && offsetof(SearchNode, childCount) == 12 &&
+              offsetof(SearchNode, code) == 13 && offsetof(SearchNode, wordEnd) == 14);
+constexpr size_t kReachRoom = kChildRoom * (Rules::MaxRackSize + 1) + 8;
 
 }  // namespace
 
 void Engine::BuildRackTree()
 {
+    const int tiles = TileCount();
+    tiles_ = tiles;
     nodeCount_ = 1;
-    reachCount_ = uint32_t(TileCount()) + 1;
-    Room(nodes_, 1)[0] = SearchNode{dict_->Root(), 0, 0, 0, 0};
-    Room(trieInfo_, 1)[0] = TrieInfo{0, 0};
-    uint64_t* r = Room(reach_, reachCount_);
+    reachCount_ = uint32_t(tiles) + 1;
+    MakeTrieRoom();
+    nodes_[0] = SearchNode{dict_->Root(), 0, 0, 0, 0};
+    trieInfo_[0] = TrieInfo{0, 0};
+    uint64_t* r = reach_.data();
     std::fill(r, r + reachCount_, 0);
     r[0] = ~uint64_t(0);
-    if (TileCount() != 0)
-        BuildTrieNode(0, 0);
+    if (tiles == 0)
+        return;
+    const LetterSet next = LetterSet::OfRow(dict_->Root(), letterCount_);
+    r[0] = FollowSet(next);
+    if (HasChildren(next))
+        trieInfo_[0].ends = (blanksLeft_ > 0 ? BuildTrieNode<true>(0, dict_->Root(), 0, next)
+                                              : BuildTrieNode<false>(0, dict_->Root(), 0, next)) >> 8 << 1;
+}
+
+// Grows the trie's records so that the children of one more node fit.
+[[gnu::noinline]] void Engine::MakeTrieRoom()
+{
+    if (nodes_.size() < nodeCount_ + kChildRoom) {
+        const size_t n = std::max(nodeCount_ + kChildRoom, 2 * nodes_.size());
+        nodes_.resize(n);
+        trieInfo_.resize(n);
+    }
+    if (reach_.size() < reachCount_ + kReachRoom)
+        reach_.resize(std::max(reachCount_ + kReachRoom, 2 * reach_.size()));
+    nodeRoom_ = uint32_t(nodes_.size() - kChildRoom);
+    reachRoom_ = uint32_t(reach_.size() - kReachRoom);
+}
+
+// The reach of children not built further, the last tile of the rack, at
+// the place the node's children [first, end) got: any letter may follow one
+// with a row. Fills the node's reach at distance 2 from them and returns how
+// many entries of the node's reach may be other than zero.
+[[gnu::noinline]] uint32_t Engine::LeafReach(uint32_t first, uint32_t end, uint32_t nodeReach)
+{
+    uint64_t* reach = reach_.data();
+    const uint32_t at = trieInfo_[first].reachAt;
+    uint64_t any = 0;
+    for (uint32_t k = first; k < end; ++k)
+        if (nodes_[k].row != nullptr) {
+            reach[at + k - first] = ~uint64_t(0);
+            any = ~uint64_t(0);
+        }
+    reach[nodeReach + 1] = any;
+    return any != 0 ? 2 : 1;
 }
 
 // The children of one node are every tile still free that continues the path
 // in the word tree: the first free blank as each letter, then each distinct
 // letter once. They are made together, so a node's children are contiguous.
-// A node's reach and ends are filled once its children's are: a child that is
-// not built further (the last tile of the rack) may be followed by any letter.
-void Engine::BuildTrieNode(uint32_t node, int depth)
+// A child's reach at distance 1 is filled here from its row (any letter when
+// it is not built further: the last tile of the rack); a child is built
+// further only when it gets children of its own. The node's reach beyond
+// distance 1, zero until now, is filled from its children's.
+// Returns how many entries of the node's reach may be other than zero, and
+// above them (from bit 8) the ends below the node: bit t - 1 for an end t
+// steps below it.
+// Blanks: whether a blank is still free (blanksLeft_ > 0).
+template <bool Blanks>
+uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next)
 {
-    const sc::NodeSeg* row = nodes_[node].row;
-    const LetterSet next = LetterSet::OfRow(row, letterCount_);
-    // The children's codes, blanks first, each ascending.
-    unsigned char codes[256];
-    uint32_t count = 0;
-    if (blanksLeft_ > 0)
-        next.ForEach([&](unsigned l) { codes[count++] = (unsigned char)(l | 0x80); });
-    (lettersLeft_ & next).ForEach([&](unsigned l) { codes[count++] = (unsigned char)l; });
+    if (nodeCount_ > nodeRoom_ || reachCount_ > reachRoom_)
+        MakeTrieRoom();
+    SearchNode* nodes = nodes_.data();
+    TrieInfo* info = trieInfo_.data();
+    uint64_t* reach = reach_.data();
     const uint32_t first = nodeCount_;
+    const uint32_t nodeReach = info[node].reachAt;
     // Each child's reach holds the distances 1 .. TileCount - depth.
-    const uint32_t childFar = uint32_t(TileCount() - depth);
+    const uint32_t childFar = uint32_t(tiles_ - depth);
     const uint32_t reachAt = reachCount_;
-    nodeCount_ += count;
-    reachCount_ += count * childFar;
-    SearchNode* children = Room(nodes_, nodeCount_) + first;
-    TrieInfo* info = Room(trieInfo_, nodeCount_) + first;
-    uint64_t* reach = Room(reach_, reachCount_) + reachAt;
-    std::fill(reach, reach + count * childFar, 0);
-    for (uint32_t k = 0; k < count; ++k) {
-        const sc::NodeSeg slot = row[(codes[k] & 0x7F) - 1];
-        const sc::NodeSeg* child = sc::ChildRow(row, slot);
-        children[k] = SearchNode{child, 0, 0, codes[k], (unsigned char)(slot & 1u)};
-        info[k] = TrieInfo{reachAt + k * childFar, slot & 1u};
-        if (child != nullptr)
-            reach[k * childFar] = ~uint64_t(0);
-    }
-    nodes_[node].firstChild = first;
-    nodes_[node].childCount = (unsigned char)count;
-    if (depth + 1 < TileCount()) {
-        // Every child's row is read below: ask for them all before the first.
-        for (uint32_t k = 0; k < count; ++k)
-            if (children[k].row != nullptr) {
-                __builtin_prefetch(children[k].row);
-                __builtin_prefetch(children[k].row + 16);
+    const bool leaves = childFar == 1;
+    uint32_t c = first, at = reachAt;
+    uint32_t endsBelow = 0;
+    const auto make = [&](uint64_t letters, unsigned base) {
+        for (; letters != 0; letters &= letters - 1) {
+            const unsigned code = base + unsigned(__builtin_ctzll(letters));
+            const sc::NodeSeg slot = row[(code & 0x7F) - 1];
+            const sc::NodeSeg* child = sc::ChildRow(row, slot);
+            if (!leaves) {
+                // Every child's row is read below: ask for them all before the first.
+                // A child without a row asks for the node's own, already at hand.
+                const sc::NodeSeg* ask = row + (int32_t(slot) >> 1);
+                __builtin_prefetch(ask);
+                __builtin_prefetch(ask + 16);
             }
-        for (uint32_t c = first; c < first + count; ++c) {
-            if (nodes_[c].row == nullptr)
-                continue;
-            const unsigned code = nodes_[c].code;
-            TakeTile(code);
-            BuildTrieNode(c, depth + 1);
-            PutTile(code);
+            nodes[c].row = child;
+            // The rest of the record at once: no children yet, the code and the word end.
+            const uint64_t rest = (uint64_t(code) << 40) | (uint64_t(slot & 1u) << 48);
+            std::memcpy(reinterpret_cast<unsigned char*>(&nodes[c]) + offsetof(SearchNode, firstChild), &rest, 8);
+            info[c] = TrieInfo{at, slot & 1u};
+            endsBelow |= slot & 1u;
+            ++c;
+            at += childFar;
+        }
+    };
+    const LetterSet plain = lettersLeft_ & next;
+    if (letterCount_ < 64) {
+        if (Blanks)
+            make(next.Low(), 0x80);
+        make(plain.Low(), 0);
+    } else {
+        if (Blanks) {
+            make(next.Low(), 0x80);
+            make(next.High(), 0x80 + 64);
+        }
+        make(plain.Low(), 0);
+        make(plain.High(), 64);
+    }
+    nodeCount_ = c;
+    reachCount_ = at;
+    nodes[node].firstChild = first;
+    nodes[node].childCount = (unsigned char)(c - first);
+    // Zero the children's reach eight entries at a time; the room past the
+    // last one is free.
+    for (uint32_t i = reachAt; i < at; i += 8)
+        std::memset(reach + i, 0, 8 * sizeof(uint64_t));
+    if (leaves)
+        return (endsBelow << 8) | LeafReach(first, c, nodeReach);
+    uint64_t near = 0;  // the node's reach at distance 2
+    uint32_t height = 0;
+    for (uint32_t child = first, childReach = reachAt; child < c; ++child, childReach += childFar) {
+        const sc::NodeSeg* childRow = nodes[child].row;
+        if (childRow == nullptr)
+            continue;
+        const unsigned code = nodes[child].code;
+        const LetterSet below = LetterSet::OfRow(childRow, letterCount_);
+        const uint64_t follow = FollowSet(below);
+        reach[childReach] = follow;
+        near |= follow;
+        height = std::max(height, 1u);
+        if (Blanks ? HasChildrenAfter(code, below) : LettersAfter(code).Intersects(below)) {
+            uint32_t built;
+            if (!Blanks) {
+                // Only letters are left: the child is built without blanks too.
+                if (--letterLeft_[code] == 0)
+                    lettersLeft_.Remove(code);
+                built = BuildTrieNode<false>(child, childRow, depth + 1, below);
+                if (letterLeft_[code]++ == 0)
+                    lettersLeft_.Add(code);
+            } else {
+                TakeTile(code);
+                built = blanksLeft_ > 0 ? BuildTrieNode<true>(child, childRow, depth + 1, below)
+                                        : BuildTrieNode<false>(child, childRow, depth + 1, below);
+                PutTile(code);
+            }
+            // The records may have moved while the child was built.
+            nodes = nodes_.data();
+            info = trieInfo_.data();
+            reach = reach_.data();
+            const uint32_t h = built & 0xFF;
+            for (uint32_t t = 1; t < h; ++t)
+                reach[nodeReach + 1 + t] |= reach[childReach + t];
+            height = std::max(height, h);
+            const uint32_t ends = nodes[child].wordEnd | ((built >> 8) << 1);
+            info[child].ends = ends;
+            endsBelow |= ends;
         }
     }
-    // The records may have moved while the children were built.
-    uint64_t* r = &reach_[trieInfo_[node].reachAt];
-    r[0] = next.Low() != 0 && letterCount_ < 64 ? next.Low() : ~uint64_t(0);
-    uint32_t ends = nodes_[node].wordEnd;
-    for (uint32_t k = 0; k < count; ++k) {
-        const TrieInfo& c = trieInfo_[first + k];
-        ends |= c.ends << 1;
-        const uint64_t* below = &reach_[c.reachAt];
-        for (uint32_t t = 1; t <= childFar; ++t)
-            r[t] |= below[t - 1];
-    }
-    trieInfo_[node].ends = ends;
+    reach[nodeReach + 1] = near;
+    return (endsBelow << 8) | (height + 1);
 }
 
 }  // namespace wg

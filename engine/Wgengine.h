@@ -49,12 +49,21 @@ public:
     bool Has(unsigned letter) const { return (bits_[letter >> 6] >> (letter & 63)) & 1; }
     bool Empty() const { return (bits_[0] | bits_[1]) == 0; }
     uint64_t Low() const { return bits_[0]; }  // letters 1..63
+    uint64_t High() const { return bits_[1]; }  // letters 64..127
+    static LetterSet OfWords(uint64_t low, uint64_t high)
+    {
+        LetterSet set;
+        set.bits_[0] = low;
+        set.bits_[1] = high;
+        return set;
+    }
     LetterSet& operator&=(const LetterSet& o)
     {
         bits_[0] &= o.bits_[0];
         bits_[1] &= o.bits_[1];
         return *this;
     }
+    bool Intersects(const LetterSet& o) const { return ((bits_[0] & o.bits_[0]) | (bits_[1] & o.bits_[1])) != 0; }
     bool operator==(const LetterSet& o) const { return bits_[0] == o.bits_[0] && bits_[1] == o.bits_[1]; }
     LetterSet operator&(const LetterSet& o) const
     {
@@ -63,9 +72,26 @@ public:
     }
     void Remove(unsigned letter) { bits_[letter >> 6] &= ~(uint64_t(1) << (letter & 63)); }
     // The letters a word-tree row has a slot for that is not 0: those a word
-    // goes on with there. Found four slots at a time where the processor can.
+    // goes on with there. Found many slots at a time where the processor can.
     static LetterSet OfRow(const sc::NodeSeg* row, int letterCount)
     {
+#if defined(__SSE2__)
+        if (letterCount >= 32 && letterCount < 64) {
+            // The first 32 slots in one step. Packing with signed saturation
+            // keeps a slot that is not 0 from becoming 0, so the slots are
+            // packed down to bytes before they are compared with 0.
+            const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
+            const __m128i low = _mm_packs_epi16(_mm_packs_epi32(load(0), load(4)), _mm_packs_epi32(load(8), load(12)));
+            const __m128i high = _mm_packs_epi16(_mm_packs_epi32(load(16), load(20)), _mm_packs_epi32(load(24), load(28)));
+            const __m128i zeros = _mm_setzero_si128();
+            const uint32_t zero = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zeros))) |
+                                  (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zeros))) << 16);
+            uint64_t slots = uint32_t(~zero);  // bit i for slot i, letter i + 1
+            for (int i = 32; i < letterCount; ++i)
+                slots |= uint64_t(row[i] != 0) << i;
+            return OfWords(slots << 1, 0);
+        }
+#endif
         uint64_t slots[2] = {0, 0};  // bit i for slot i, letter i + 1
         int i = 0;
 #if defined(__SSE2__)
@@ -276,7 +302,35 @@ private:
     std::vector<unsigned char> distinct_;  // the rack's distinct letters, ascending
     std::vector<unsigned char> byValue_;   // the same, highest tile value first
 
-    void BuildTrieNode(uint32_t node, int depth);
+    template <bool Blanks>
+    uint32_t BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth, LetterSet next);
+    void MakeTrieRoom();
+    uint32_t LeafReach(uint32_t first, uint32_t end, uint32_t nodeReach);
+    // A node's reach at distance 1: the letters its row goes on with.
+    uint64_t FollowSet(const LetterSet& next) const
+    {
+        return next.Low() != 0 && letterCount_ < 64 ? next.Low() : ~uint64_t(0);
+    }
+    // Whether a node whose row goes on with `next` gets children from the tiles left.
+    bool HasChildren(const LetterSet& next) const
+    {
+        return blanksLeft_ > 0 ? !next.Empty() : !(lettersLeft_ & next).Empty();
+    }
+    // The same once the tile of `code` is taken.
+    bool HasChildrenAfter(unsigned code, const LetterSet& next) const
+    {
+        if (code & 0x80)
+            return blanksLeft_ > 1 ? !next.Empty() : lettersLeft_.Intersects(next);
+        return blanksLeft_ > 0 ? !next.Empty() : LettersAfter(code).Intersects(next);
+    }
+    // The letters left once a tile of the letter `code` is taken.
+    LetterSet LettersAfter(unsigned code) const
+    {
+        LetterSet left = lettersLeft_;
+        if (letterLeft_[code] == 1)
+            left.Remove(code);
+        return left;
+    }
 
     // What lies below each trie node, for cutting walks that cannot lead to a
     // move. A walk through to letters ahead needs the letter after its last
@@ -294,6 +348,10 @@ private:
     // Records of the trie in use; the vectors keep the size of the largest trie so far.
     uint32_t nodeCount_ = 0;
     uint32_t reachCount_ = 0;
+    // The most records in use that still leave room for one more node's children.
+    uint32_t nodeRoom_ = 0;
+    uint32_t reachRoom_ = 0;
+    int tiles_ = 0;  // TileCount() of the search, for the trie build
     // Whether `letter` can come t steps below the node, t at most TileCount
     // - depth + 1. Alphabets of 64 letters or more are not tracked: every
     // letter can come.

@@ -283,15 +283,19 @@ TEST(EngineReference, BestMoveWithTwoBlanksIsTheHeadOfTheSortedList)
 
 // The letters of a word-tree row, read many slots at a time, against a slot
 // by slot reading, for every alphabet size and rows of few, many and all
-// letters set.
+// letters set. Slots that are set have bits in either half or in one alone,
+// down to the top bit only, for readings that narrow the slots first.
 TEST(EngineLetterSet, OfRowMatchesEverySlotRead)
 {
     std::mt19937 rng(127);
     std::vector<sc::NodeSeg> row(128);
+    const sc::NodeSeg halves[4] = {0xFFFFFFFFu, 0xFFFF0000u, 0x0000FFFFu, 0x80000000u};
     for (int round = 0; round < 300; ++round) {
         const unsigned density = round % 3 == 0 ? 2 : round % 3 == 1 ? 50 : 100;  // percent of slots set
-        for (sc::NodeSeg& slot : row)
-            slot = rng() % 100 < density ? sc::NodeSeg(rng() | 1) : 0;
+        for (sc::NodeSeg& slot : row) {
+            const sc::NodeSeg half = halves[rng() % 4];
+            slot = rng() % 100 < density ? sc::NodeSeg((rng() & half) | (half & (0u - half))) : 0;
+        }
         for (int letters = 1; letters <= 127; ++letters) {
             const wg::LetterSet set = wg::LetterSet::OfRow(row.data(), letters);
             for (unsigned l = 1; l <= 127; ++l)
