@@ -77,6 +77,7 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     letterCount_ = int(rules.Tiles.size()) - 1;
     maxLetter_ = letterCount_;
     rackSize_ = rules.RackSize;
+    rowLetters_ = dict.HasRowLetters();
     moves.clear();
     store.Reset();
     haveBest_ = false;
@@ -679,7 +680,7 @@ void Engine::BuildRackTree()
 void Engine::BuildTrieNode(uint32_t node, int depth)
 {
     const sc::NodeSeg* row = nodes_[node].row;
-    const LetterSet next = LetterSet::OfRow(row, letterCount_);
+    const LetterSet next = NextLetters(row);
     // The children's codes, blanks first, each ascending.
     unsigned char codes[256];
     uint32_t count = 0;

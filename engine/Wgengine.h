@@ -62,6 +62,14 @@ public:
         return r &= o;
     }
     void Remove(unsigned letter) { bits_[letter >> 6] &= ~(uint64_t(1) << (letter & 63)); }
+    // The set of letters 1..63 with bit L of `low` set.
+    static LetterSet OfLow(uint64_t low)
+    {
+        LetterSet set;
+        set.bits_[0] = low;
+        set.bits_[1] = 0;
+        return set;
+    }
     // The letters a word-tree row has a slot for that is not 0: those a word
     // goes on with there. Found four slots at a time where the processor can.
     static LetterSet OfRow(const sc::NodeSeg* row, int letterCount)
@@ -215,6 +223,12 @@ protected:
     int SearchFree(int cell, int d, const BoardLine& line, int pos);
     int SearchThrough(int cell, int d, const BoardLine& line, int pos);
     void AddMove(const EMove* move) { moves_->push_back(move); }
+    // The letters a word-tree row goes on with: one read of the set the
+    // dictionary keeps beside its tree, or of every slot where it keeps none.
+    LetterSet NextLetters(const sc::NodeSeg* row) const
+    {
+        return rowLetters_ ? LetterSet::OfLow(dict_->RowLetters(row)) : LetterSet::OfRow(row, letterCount_);
+    }
 
     // Steps a zero-terminated run of letters from the cursor: the flags of the
     // last step, or 0 when the run is empty or leaves the word tree early.
@@ -243,6 +257,7 @@ protected:
     MoveLst* moves_ = nullptr;
     int stageLimit_ = 0;
     int blankCount_ = 0;
+    bool rowLetters_ = false;  // the dictionary keeps its rows' letter sets
     std::vector<SearchNode> nodes_;   // the rack trie (the first nodeCount_); node 0 is the root
 
     // Sizes of the search, taken from the rules.

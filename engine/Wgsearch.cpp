@@ -421,7 +421,7 @@ int Engine::Extend(const SquareSearch& s, const sc::SearchStatus& cursor, int j)
     // A blank makes nearly every letter layable, of which the row continues
     // with few: only those are tried.
     if (blanksLeft_ > 0)
-        letters &= LetterSet::OfRow(cursor.row, letterCount_);
+        letters &= NextLetters(cursor.row);
     letters.ForEach([&](unsigned letter) {
         const sc::NodeSeg slot = cursor.row[letter - 1];
         if (slot == 0)
