@@ -1,6 +1,7 @@
 #include "dictionary/Dict.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -32,6 +33,9 @@ Dictionary::Dictionary() : root_(nullptr), bound_(nullptr), wordCount_(0), nodeC
 void Dictionary::Clear()
 {
     table_.clear();
+    rowLetters_.clear();
+    rowDivisor_ = 0;
+    rowShift_ = 0;
     root_ = nullptr;
     wordCount_ = 0;
     nodeCount_ = 0;
@@ -45,6 +49,9 @@ void Dictionary::Swap(Dictionary& other) noexcept
     std::swap(bound_, other.bound_);
     std::swap(wordCount_, other.wordCount_);
     std::swap(nodeCount_, other.nodeCount_);
+    rowLetters_.swap(other.rowLetters_);
+    std::swap(rowDivisor_, other.rowDivisor_);
+    std::swap(rowShift_, other.rowShift_);
 }
 
 void Dictionary::Load(const mn::mstring& path)
@@ -165,6 +172,27 @@ void Dictionary::ReadTree(mn::rfile& f)
     CheckDepth();
     RelocateChildren();
     root_ = reinterpret_cast<const NodeSeg*>(table_.data());
+    MakeRowLetters();
+}
+
+void Dictionary::MakeRowLetters()
+{
+    const uint32_t letters = lang_.Size();
+    if (letters == 0 || letters >= 64)
+        return;
+    rowLetters_.assign(nodeCount_, 0);
+    for (uint32_t row = 0; row < nodeCount_; ++row) {
+        const NodeSeg* slots = root_ + uint64_t(row) * letters;
+        uint64_t set = 0;
+        for (uint32_t i = 0; i < letters; ++i)
+            set |= uint64_t(slots[i] != 0) << (i + 1);
+        rowLetters_[row] = set;
+    }
+    // The reciprocal, rounded up, is below 2^32; an offset below 2^30 times it
+    // stays below 2^63 and overshoots the exact quotient by less than 2^30 /
+    // 2^shift, under one half: the quotient of a row's offset is its number.
+    rowShift_ = 31 + unsigned(std::bit_width(letters));
+    rowDivisor_ = ((uint64_t(1) << rowShift_) + letters - 1) / letters;
 }
 
 // Rejects a tree whose rows, followed from the root, form a cycle or spell a

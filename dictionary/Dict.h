@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dictionary/Lang.h"
 #include "foundation/Mbuffer.h"
@@ -155,6 +156,17 @@ public:
 
     uint32_t WordCount() const { return wordCount_; }
     const NodeSeg* Root() const { return root_; }
+    // The letters a row of this tree continues with: bit j set when the slot
+    // of letter j is not 0. Kept beside the tree for alphabets of fewer than
+    // 64 letters (HasRowLetters), so that a search learns them with one read
+    // instead of reading the whole row.
+    bool HasRowLetters() const { return !rowLetters_.empty(); }
+    uint64_t RowLetters(const NodeSeg* row) const
+    {
+        // Row offsets are multiples of the letter count below 2^30: the
+        // multiply-and-shift divides them exactly.
+        return rowLetters_[(uint64_t(row - root_) * rowDivisor_) >> rowShift_];
+    }
     uint32_t NodeCount() const { return nodeCount_; }
     // The alphabet read from the file.
     const Language& GetLanguage() const { return lang_; }
@@ -172,6 +184,7 @@ private:
     void CheckDepth() const;
     bool CheckDepthInNodeOrder() const;
     void CheckDepthByWalk() const;
+    void MakeRowLetters();
 
     Language lang_;
     mn::mbuffer table_;
@@ -179,6 +192,9 @@ private:
     const Language* bound_;
     uint32_t wordCount_;
     uint32_t nodeCount_;
+    std::vector<uint64_t> rowLetters_;  // by row number
+    uint64_t rowDivisor_ = 0;           // ceil(2^rowShift_ / letters)
+    unsigned rowShift_ = 0;
 };
 
 inline SearchStatus::SearchStatus(const Dictionary& dict) : row(dict.Root()), depth(0) {}

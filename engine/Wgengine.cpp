@@ -73,6 +73,7 @@ int Engine::Search(const sc::Dictionary& dict, const Rules& rules, const Status&
     letterCount_ = int(rules.Tiles.size()) - 1;
     maxLetter_ = letterCount_;
     rackSize_ = rules.RackSize;
+    rowLetters_ = dict.HasRowLetters();
     BuildFieldGrid();
     moves.clear();
     store.Reset();
@@ -775,7 +776,7 @@ void Engine::BuildRackTree()
     r[0] = ~uint64_t(0);
     if (tiles == 0)
         return;
-    const LetterSet next = LetterSet::OfRow(dict_->Root(), letterCount_);
+    const LetterSet next = NextLetters(dict_->Root());
     r[0] = FollowSet(next);
     if (HasChildren(next))
         trieInfo_[0].ends = (blanksLeft_ > 0 ? BuildTrieNode<true>(0, dict_->Root(), 0, next)
@@ -893,7 +894,7 @@ uint32_t Engine::BuildTrieNode(uint32_t node, const sc::NodeSeg* row, int depth,
         if (childRow == nullptr)
             continue;
         const unsigned code = nodes[child].code;
-        const LetterSet below = LetterSet::OfRow(childRow, letterCount_);
+        const LetterSet below = NextLetters(childRow);
         const uint64_t follow = FollowSet(below);
         reach[childReach] = follow;
         near |= follow;

@@ -243,6 +243,12 @@ protected:
     int SearchFree(int cell, int d, const BoardLine& line, int pos);
     int SearchThrough(int cell, int d, const BoardLine& line, int pos);
     void AddMove(const EMove* move) { moves_->push_back(move); }
+    // The letters a word-tree row goes on with: one read of the set the
+    // dictionary keeps beside its tree, or of every slot where it keeps none.
+    LetterSet NextLetters(const sc::NodeSeg* row) const
+    {
+        return rowLetters_ ? LetterSet::OfWords(dict_->RowLetters(row), 0) : LetterSet::OfRow(row, letterCount_);
+    }
 
     // Steps a zero-terminated run of letters from the cursor: the flags of the
     // last step, or 0 when the run is empty or leaves the word tree early.
@@ -277,6 +283,7 @@ protected:
     MoveLst* moves_ = nullptr;
     int stageLimit_ = 0;
     int blankCount_ = 0;
+    bool rowLetters_ = false;  // the dictionary keeps its rows' letter sets
     std::vector<SearchNode> nodes_;   // the rack trie (the first nodeCount_); node 0 is the root
 
     // Sizes of the search, taken from the rules.

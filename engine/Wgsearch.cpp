@@ -558,7 +558,7 @@ int Engine::ExtendBlank(const SquareSearch& s, const sc::SearchStatus& cursor, i
     const unsigned ahead = run ? run[0] - 1u : 0u;
     // A blank makes nearly every letter layable, of which the row continues
     // with few: only those are tried.
-    const LetterSet letters = *s.extSet[j] & playable_ & LetterSet::OfRow(cursor.row, letterCount_);
+    const LetterSet letters = *s.extSet[j] & playable_ & NextLetters(cursor.row);
     letters.ForEach([&](unsigned letter) {
         const sc::NodeSeg slot = cursor.row[letter - 1];
         const sc::NodeSeg* row = sc::ChildRow(cursor.row, slot);

@@ -391,6 +391,46 @@ unsigned ExpectedWalk(const std::set<std::string>& words, const std::string& s)
     return (words.count(s) ? 1u : 0u) | (continues(s) ? 2u : 0u);
 }
 
+// The letter sets kept beside the tree against the rows' slots, for every
+// row reachable from the root, over alphabets of many sizes (the row number is
+// found by a multiply and shift that must divide exactly for each).
+TEST(DictionaryOracle, RowLettersMatchTheSlots)
+{
+    std::mt19937 rng(1412);
+    TempDir dir;
+    for (const unsigned letters : {1u, 2u, 3u, 5u, 7u, 16u, 17u, 25u, 26u}) {
+        SCOPED_TRACE(letters);
+        const std::set<std::string> words = dicttest::RandomWords(rng, letters, 400, 8);
+        const sc::Language lang = dicttest::SmallAlphabet(letters);
+        sc::Dictionary dict;
+        dict.Load(dicttest::BuildDictionary(dir, lang, std::vector<std::string>(words.begin(), words.end())).c_str());
+        ASSERT_TRUE(dict.HasRowLetters());
+        std::set<const sc::NodeSeg*> seen;
+        std::vector<const sc::NodeSeg*> rows{dict.Root()};
+        while (!rows.empty()) {
+            const sc::NodeSeg* row = rows.back();
+            rows.pop_back();
+            if (!seen.insert(row).second)
+                continue;
+            uint64_t expected = 0;
+            for (unsigned j = 0; j < letters; ++j) {
+                expected |= uint64_t(row[j] != 0) << (j + 1);
+                if (const sc::NodeSeg* child = sc::ChildRow(row, row[j]))
+                    rows.push_back(child);
+            }
+            ASSERT_EQ(dict.RowLetters(row), expected);
+        }
+        EXPECT_EQ(seen.size(), dict.NodeCount());
+
+        sc::Dictionary other;
+        other.Swap(dict);
+        EXPECT_TRUE(other.HasRowLetters());
+        EXPECT_FALSE(dict.HasRowLetters());
+        other.Clear();
+        EXPECT_FALSE(other.HasRowLetters());
+    }
+}
+
 TEST(DictionaryOracle, RandomListsAgainstStdSet)
 {
     std::mt19937 rng(20261214);
