@@ -366,11 +366,6 @@ private:
     {
         return (reach_[trieInfo_[node].reachAt + uint32_t(t) - 1] >> (letter & 63)) & 1;
     }
-    // Whether a trie path from t = lo to hi steps below the node spells a word.
-    bool EndsWithin(uint32_t node, int lo, int hi) const
-    {
-        return hi >= lo && ((trieInfo_[node].ends >> lo) & ((uint32_t(2) << (hi - lo)) - 1)) != 0;
-    }
     // The bits of the distances lo .. hi in TrieInfo::ends; none when hi < lo.
     static uint32_t EndsMask(int lo, int hi) { return hi >= lo ? ((uint32_t(2) << (hi - lo)) - 1) << lo : 0; }
     void PlanExtension(SquareSearch& s, int firstEmpty, int count) const;
