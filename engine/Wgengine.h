@@ -321,7 +321,7 @@ private:
     // Whether a node whose row goes on with `next` gets children from the tiles left.
     bool HasChildren(const LetterSet& next) const
     {
-        return blanksLeft_ > 0 ? !next.Empty() : !(lettersLeft_ & next).Empty();
+        return blanksLeft_ > 0 ? !next.Empty() : lettersLeft_.Intersects(next);
     }
     // The same once the tile of `code` is taken.
     bool HasChildrenAfter(unsigned code, const LetterSet& next) const
