@@ -186,6 +186,16 @@ template <int Blanks>
         benchmark::DoNotOptimize(wg::Engine::FindBestMove(corpus.dict, corpus.rules, pos));
 }
 
+// The counters every per-position row shows; the number of positions searched.
+double PositionCounters(benchmark::State& state, size_t positions)
+{
+    const double n = double(positions) * double(state.iterations());
+    state.counters["positions"] = double(positions);
+    state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return n;
+}
+
 // FindMoves over every position with the given blank count; count 0 keeps
 // every move, sorted.
 void BM_FindMoves(benchmark::State& state)
@@ -208,11 +218,8 @@ void BM_FindMoves(benchmark::State& state)
     int64_t found = 0;
     for (auto _ : state)
         found += loop(corpus, moves, store);
-    const double n = double(positions.size()) * double(state.iterations());
-    state.counters["positions"] = double(positions.size());
-    state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    const double n = PositionCounters(state, positions.size());
     state.counters["moves/s"] = benchmark::Counter(double(found), benchmark::Counter::kIsRate);
-    state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["moves/pos"] = double(found) / n;
     // The mean time per position a full sorted list must stay under.
     constexpr double kTargetMs[3] = {0.15, 1.5, 10.0};
@@ -236,10 +243,7 @@ void BM_FindBestMove(benchmark::State& state)
     constexpr void (*kLoop[3])(const Corpus&) = {TimedFindBestMove<0>, TimedFindBestMove<1>, TimedFindBestMove<2>};
     for (auto _ : state)
         kLoop[state.range(0)](corpus);
-    const double n = double(positions.size()) * double(state.iterations());
-    state.counters["positions"] = double(positions.size());
-    state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PositionCounters(state, positions.size());
     // The mean time per position the best-move search must stay under.
     constexpr double kTargetMs[3] = {0.08, 0.45, 1.5};
     state.counters["target_ms/pos"] = kTargetMs[state.range(0)];
