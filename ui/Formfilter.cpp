@@ -1,6 +1,7 @@
 #include "ui/Formfilter.h"
 
 #include "foundation/Mtime.h"
+#include "repository/Serverpages.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,46 +28,6 @@ namespace {
 [[noreturn]] void BadTime(const QString& text)
 {
     throw platform::Error(QStringLiteral("Zły format czasu: ") + text);
-}
-
-// Reads ints as the C scanner does with a format of "%d" and literal
-// characters (a blank matches any run of white space, none included); the
-// number of ints read. A number that does not fit an int ends the reading.
-int ScanInts(const QByteArray& text, const char* format, int* out[], int count)
-{
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    int read = 0;
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    for (const char* f = format; *f != 0; ++f) {
-        if (*f == '%' && f[1] == 'd') {
-            ++f;
-            while (p < end && space(*p))
-                ++p;
-            const char* start = p;
-            if (p < end && (*p == '-' || *p == '+'))
-                ++p;
-            int64_t value = 0;
-            const char* digits = p;
-            while (p < end && *p >= '0' && *p <= '9' && value <= INT32_MAX)
-                value = value * 10 + (*p++ - '0');
-            if (p == digits || read >= count)
-                return read;
-            if (*start == '-')
-                value = -value;
-            if (value < INT32_MIN || value > INT32_MAX)
-                return read;
-            *out[read++] = static_cast<int>(value);
-        } else if (space(*f)) {
-            while (p < end && space(*p))
-                ++p;
-        } else {
-            if (p >= end || *p != *f)
-                return read;
-            ++p;
-        }
-    }
-    return read;
 }
 
 int32_t ClampTime(int64_t t)
@@ -187,10 +148,10 @@ void TfrmFilter::GetFilter(gm::Filter& filter, int64_t now) const
 int64_t TfrmFilter::ParseTime(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    int* fields[] = {&year, &month, &day, &hour, &minute, &second};
-    if (ScanInts(bytes, "%d-%d-%d %d:%d:%d", fields, 6) != 6)
+    int v[6];
+    if (gm::ScanInts(bytes.constData(), "%d-%d-%d %d:%d:%d", v, 6) != 6)
         BadTime(text);
+    const int year = v[0], month = v[1], day = v[2], hour = v[3], minute = v[4], second = v[5];
     if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
         BadTime(text);
     std::tm t{};
@@ -218,11 +179,10 @@ int64_t TfrmFilter::ParseTime(const QString& text)
 int64_t TfrmFilter::ParsePeriod(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
-    int days = 0, hours = 0, minutes = 0, seconds = 0;
-    int* fields[] = {&days, &hours, &minutes, &seconds};
-    if (ScanInts(bytes, "%d %d:%d:%d", fields, 4) != 4)
+    int v[4];
+    if (gm::ScanInts(bytes.constData(), "%d %d:%d:%d", v, 4) != 4)
         BadTime(text);
-    return ((static_cast<int64_t>(days) * 24 + hours) * 60 + minutes) * 60 + seconds;
+    return ((static_cast<int64_t>(v[0]) * 24 + v[1]) * 60 + v[2]) * 60 + v[3];
 }
 
 void TfrmFilter::btnOkClick()

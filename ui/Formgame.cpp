@@ -466,8 +466,7 @@ void TfrmGame::RefreshPlayers()
     const wg::GameOpts& opts = game_.GetOptions();
     QStringList lines;
     for (int i = 0; i < game_.GetPlayerCount(); ++i) {
-        const wg::PlayerType type = i < static_cast<int>(opts.players.size()) ? opts.players[i] : wg::PlayerType::Human;
-        lines << PlayerLine(i == game_.GetCurrentPlayer(), i, type, game_.GetScore(i), game_.GetTimeLeft(i),
+        lines << PlayerLine(i == game_.GetCurrentPlayer(), i, SeatType(i), game_.GetScore(i), game_.GetTimeLeft(i),
                             opts.moveTime > 0, game_.GetMoveTimeLeft(i));
     }
     if (lines == playerLines_)
@@ -490,6 +489,12 @@ void TfrmGame::RefreshUnseenTiles()
         letters.append(unseen.Count(index), shown);
     }
     txtTiles->setPlainText(QString::asprintf("(%d) ", static_cast<int>(unseen.Total())) + platform::FromCp1250(letters));
+}
+
+wg::PlayerType TfrmGame::SeatType(int seat) const
+{
+    const wg::GameOpts& opts = game_.GetOptions();
+    return seat < static_cast<int>(opts.players.size()) ? opts.players[seat] : wg::PlayerType::Human;
 }
 
 int TfrmGame::GetViewSeat() const
@@ -572,12 +577,9 @@ void TfrmGame::WriteGameRecord(gp::Game& record) const
         return;
     }
     const int seats = game_.GetPlayerCount();
-    const wg::GameOpts& opts = game_.GetOptions();
     record.players = mn::array<gp::Player>(static_cast<uint32_t>(seats));
-    for (int i = 0; i < seats; ++i) {
-        const wg::PlayerType type = i < static_cast<int>(opts.players.size()) ? opts.players[i] : wg::PlayerType::Human;
-        record.players[i] = gp::Player(PlayerTypeName(type), game_.GetPlayerStatus(i).score);
-    }
+    for (int i = 0; i < seats; ++i)
+        record.players[i] = gp::Player(PlayerTypeName(SeatType(i)), game_.GetPlayerStatus(i).score);
     record.moves = mn::array<gp::Move>(static_cast<uint32_t>(game_.GetMoveCount()));
     for (int i = 0; i < game_.GetMoveCount(); ++i) {
         record.moves[i] = game_.GetMove(i);

@@ -155,6 +155,8 @@ private:
     void AppendMoves(int from);
     void LogGameOver();
     void RefreshPlayers();
+    // The player type of a seat; a seat the options do not name is human.
+    wg::PlayerType SeatType(int seat) const;
     void RefreshUnseenTiles();
     void RefreshBoard();
     void StatusToView(const wg::Status& status, GStatus& view) const;

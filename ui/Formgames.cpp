@@ -616,29 +616,29 @@ void TfrmGames::lsvGamesColumnClick(int column)
     model_->ColumnClick(column);
 }
 
-std::vector<int> TfrmGames::CountingRows() const
+std::vector<int> TfrmGames::SelectedRows() const
 {
     std::vector<int> rows;
     for (const QModelIndex& index : lsvGames->selectionModel()->selectedRows())
         rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<int> TfrmGames::CountingRows() const
+{
+    std::vector<int> rows = SelectedRows();
     if (rows.empty()) {
         rows.resize(static_cast<size_t>(model_->Count()));
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = static_cast<int>(i);
     }
-    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void TfrmGames::lsvGamesDblClick()
 {
-    const std::vector<int> rows = [this] {
-        std::vector<int> selected;
-        for (const QModelIndex& index : lsvGames->selectionModel()->selectedRows())
-            selected.push_back(index.row());
-        std::sort(selected.begin(), selected.end());
-        return selected;
-    }();
+    const std::vector<int> rows = SelectedRows();
     if (rows.empty())
         return;
     OpenGame(model_->HeaderAt(rows.front()).pid);

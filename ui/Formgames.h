@@ -144,6 +144,8 @@ private:
     void StopMessages();
     void FinishJob();
     QStringList Logins() const;
+    // The selected rows of the list, in display order.
+    std::vector<int> SelectedRows() const;
     void AddLogLine(const QString& line);
 
     // UserObjects::LoadListener: loads are refused while a job runs.

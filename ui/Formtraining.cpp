@@ -498,10 +498,8 @@ void TfrmTraining::ShowMeaning(int row, int col)
     Memo1->clear();
     const QString text = stgWords->Text(row, col);
     if (!text.isEmpty() && !text.at(0).isDigit() && !text.contains(QLatin1Char('-'))) {
-        const sc::Language& lang = objects_->GetRules()->Language;
-        mn::mstring word = platform::ToCp1250(text);
-        for (unsigned i = 0; i < word.length(); ++i)
-            word[i] = static_cast<char>(lang.ToLower(static_cast<unsigned char>(word[i])));
+        const sc::LangConv conv(&objects_->GetRules()->Language);
+        const mn::mstring word = conv.Map(platform::ToCp1250(text), &sc::Language::ToLower);
         Memo1->setPlainText(Lines(MeaningLines(*objects_->GetMeanDict(), word)));
     }
     Memo1->setVerticalScrollBarPolicy(Memo1->document()->blockCount() >= 9 ? Qt::ScrollBarAlwaysOn

@@ -34,6 +34,11 @@ int CompareText(const mn::mstring& a, const mn::mstring& b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+QVariant Alignment(int column)
+{
+    return QVariant::fromValue(Qt::AlignVCenter | (GamesColumns[column].right ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 // The game time shown in Polish time; a time the clock rules refuse is shown
 // as it is stored.
 QString TimeText(int32_t time)
@@ -165,8 +170,7 @@ QVariant GamesListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return CellText(HeaderAt(index.row()), index.column());
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (GamesColumns[index.column()].right ? Qt::AlignRight : Qt::AlignLeft));
+        return Alignment(index.column());
     return {};
 }
 
@@ -177,7 +181,7 @@ QVariant GamesListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return QString::fromUtf8(GamesColumns[section].title);
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (GamesColumns[section].right ? Qt::AlignRight : Qt::AlignLeft));
+        return Alignment(section);
     return {};
 }
 

@@ -224,9 +224,8 @@ void TrainingGame::DrawRack(mn::mstring& rack)
         std::sort(word.data(), word.data() + word.length(), [](char a, char b) {
             return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
         });
-        if (used_.count(word) != 0)
+        if (!used_.insert(word).second)
             continue;
-        used_.insert(word);
         rack = word;
         return;
     }
