@@ -20,9 +20,13 @@
 #include <string>
 
 #include "dictionary/Lang.h"
+#include "foundation/Mexception.h"
+#include "foundation/Mfile.h"
 #include "platform/Text.h"
 #include "rules/Rules.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -196,10 +200,18 @@ int main(int argc, char** argv)
         BonusSquare(p, Cell(4, 4 + k++), bonus, rules.ValueMultiplier);
     p.end();
 
-    // Written beside the target and renamed over it when complete.
-    const std::string temporary = std::string(argv[1]) + ".tmp";
-    if (!image.save(QString::fromLocal8Bit(temporary.c_str()), "BMP") || std::rename(temporary.c_str(), argv[1]) != 0) {
-        std::remove(temporary.c_str());
+    // Encoded in memory, then written through a temporary that replaces the
+    // target only when complete.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        if (!image.save(&buffer, "BMP"))
+            throw mn::mexception("Cannot encode the image");
+        mn::wfile out(argv[1]);
+        out.Write(bytes.constData(), size_t(bytes.size()));
+        out.Close();
+    } catch (const mn::mexception&) {
         std::fprintf(stderr, "lexoran_tiles: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -151,19 +151,28 @@ const wg::Rules* GAnalizer::GetRules() const
     return objects_ != nullptr ? objects_->GetRules() : nullptr;
 }
 
+void GAnalizer::Search(int i, GMoveResult& out) const
+{
+    wg::Engine::FindMoves(*objects_->GetDict(), *objects_->GetRules(), GetFrame(i).position, out.results, *out.store,
+                          static_cast<unsigned>(std::max(0, engineMoves_)));
+}
+
+void GAnalizer::Evaluate(int i, GMoveResult& out) const
+{
+    const GFrame& frame = GetFrame(i);
+    out.candidates.clear();
+    wg::ExchMap scratch;
+    EvaluateCandidates(out.results, *objects_->GetRules(), frame.position, frame.unseen, EndValue(i),
+                       *objects_->GetSetDict(), std::max(0, sampleCount_), out.candidates, scratch,
+                       seed_ != 0 ? seed_ + static_cast<uint32_t>(i) : 0u);
+}
+
 void GAnalizer::AnalyseMove(int i, GMoveResult& out) const
 {
     if (!IsFrame(i))
         return;
-    const GFrame& frame = GetFrame(i);
-    const wg::Rules& rules = *objects_->GetRules();
-    wg::Engine::FindMoves(*objects_->GetDict(), rules, frame.position, out.results, *out.store,
-                          static_cast<unsigned>(std::max(0, engineMoves_)));
-    out.candidates.clear();
-    wg::ExchMap scratch;
-    EvaluateCandidates(out.results, rules, frame.position, frame.unseen, EndValue(i), *objects_->GetSetDict(),
-                       std::max(0, sampleCount_), out.candidates, scratch,
-                       seed_ != 0 ? seed_ + static_cast<uint32_t>(i) : 0u);
+    Search(i, out);
+    Evaluate(i, out);
 }
 
 bool GAnalizer::PutResult(int i, unsigned generation, GMoveResult&& result)
@@ -176,23 +185,14 @@ bool GAnalizer::PutResult(int i, unsigned generation, GMoveResult&& result)
 
 void GAnalizer::FindBestMoves(int i)
 {
-    if (!IsFrame(i))
-        return;
-    GMoveResult& found = frames_[static_cast<uint32_t>(i)].found;
-    wg::Engine::FindMoves(*objects_->GetDict(), *objects_->GetRules(), GetFrame(i).position, found.results,
-                          *found.store, static_cast<unsigned>(std::max(0, engineMoves_)));
+    if (IsFrame(i))
+        Search(i, frames_[static_cast<uint32_t>(i)].found);
 }
 
 void GAnalizer::EvaluatePosition(int i)
 {
-    if (!IsFrame(i))
-        return;
-    GFrame& frame = frames_[static_cast<uint32_t>(i)];
-    frame.found.candidates.clear();
-    wg::ExchMap scratch;
-    EvaluateCandidates(frame.found.results, *objects_->GetRules(), frame.position, frame.unseen, EndValue(i),
-                       *objects_->GetSetDict(), std::max(0, sampleCount_), frame.found.candidates, scratch,
-                       seed_ != 0 ? seed_ + static_cast<uint32_t>(i) : 0u);
+    if (IsFrame(i))
+        Evaluate(i, frames_[static_cast<uint32_t>(i)].found);
 }
 
 int16_t GAnalizer::EndValue(int i) const

@@ -142,6 +142,9 @@ private:
     int PlayerCount() const { return game_.PlayerCount(); }
     int MoveCount() const { return game_.MoveCount(); }
     bool IsFrame(int i) const { return i >= 0 && i < FrameCount(); }
+    // The engine moves of frame i, and their evaluation, into out.
+    void Search(int i, GMoveResult& out) const;
+    void Evaluate(int i, GMoveResult& out) const;
     void FillPicture(int k, GStatus& picture) const;
     void MarkMove(const gp::Move& move, int player, GStatus& picture) const;
 

@@ -9,13 +9,11 @@
 
 namespace {
 
-const char kDefaultMarkParams[] = "1,1,4,0,0,255,0,255,0,255";
-
 int ClampSide(int side) { return std::clamp(side, GTileSet::MinSide, GTileSet::MaxSide); }
 
 } // namespace
 
-GTileSet::GTileSet() : m_sourceTileSize(0, 0), m_tileSize(0, 0), m_markParams(kDefaultMarkParams)
+GTileSet::GTileSet() : m_sourceTileSize(0, 0), m_tileSize(0, 0), m_markParams(DefaultMarkParams)
 {
     m_marking = ParseMarking(m_markParams);
 }

@@ -36,6 +36,8 @@ public:
     // Smallest and largest side of a picture, in the image and after a resize.
     static constexpr int MinSide = 5;
     static constexpr int MaxSide = 1024;
+    // The marking text a tile set starts with: every fourth diagonal white.
+    static constexpr char DefaultMarkParams[] = "1,1,4,0,0,255,0,255,0,255";
 
     GTileSet();
 

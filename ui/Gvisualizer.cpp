@@ -1,28 +1,15 @@
 #include "ui/Gvisualizer.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "dictionary/Lang.h"
 #include "dictionary/Mdict.h"
+#include "foundation/Misc.h"
 #include "rules/Gvalid.h"
 #include "rules/Rules.h"
 #include "ui/Gpainter.h"
 
 namespace {
-
-mn::mstring Printf(const char* format, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return mn::mstring();
-    return mn::mstring(buffer, static_cast<uint32_t>(std::min<int>(n, sizeof buffer - 1)));
-}
 
 // Letter codes as characters of the alphabet; a letter played by a blank
 // shows as its capital.
@@ -136,23 +123,23 @@ mn::mstring GVisualizer::MoveText(const gp::Move& original) const
     default: label = "Err"; break;
     }
     mn::mstring text = move.kind == gp::Move::Word
-                           ? Printf("%-10s%s", label.c_str(), analizer_->CheckMoveWords(original) ? " " : "*")
-                           : Printf("%-11s", label.c_str());
-    return text + Printf(move.kind == gp::Move::EndRack ? "%+4d" : "%4d", points);
+                           ? mn::format("%-10s%s", label.c_str(), analizer_->CheckMoveWords(original) ? " " : "*")
+                           : mn::format("%-11s", label.c_str());
+    return text + mn::format(move.kind == gp::Move::EndRack ? "%+4d" : "%4d", points);
 }
 
 mn::mstring GVisualizer::MoveLine(int i) const
 {
     const int players = Players();
-    mn::mstring line = i % players == 0 || filter_ >= 0 ? Printf("%2d. ", i / players + 1) : Printf("%4s", "");
-    return line + MoveText(analizer_->GetGame().GetMove(i)) + Printf("%4d", analizer_->GetBestScore(i));
+    mn::mstring line = i % players == 0 || filter_ >= 0 ? mn::format("%2d. ", i / players + 1) : mn::format("%4s", "");
+    return line + MoveText(analizer_->GetGame().GetMove(i)) + mn::format("%4d", analizer_->GetBestScore(i));
 }
 
 mn::mstring GVisualizer::PlayerText(const gp::Player& player, const GScore* pair)
 {
-    mn::mstring text = Printf("%-15s%5d", player.name.c_str(), player.number);
+    mn::mstring text = mn::format("%-15s%5d", player.name.c_str(), player.number);
     if (pair != nullptr)
-        text += Printf("%6d%6d%6d%%", pair->score, pair->best, Percent(pair->score, pair->best));
+        text += mn::format("%6d%6d%6d%%", pair->score, pair->best, Percent(pair->score, pair->best));
     return text;
 }
 
@@ -184,7 +171,7 @@ void GVisualizer::RefreshPlayers()
     const int k = LineToPosition(moves_->GetItemIndex());
     const bool scored = k >= 0 && k < analizer_->FrameCount();
     for (int p = 0; p < Players(); ++p) {
-        mn::mstring line = Printf("#%d ", p + 1);
+        mn::mstring line = mn::format("#%d ", p + 1);
         if (filter_ >= 0 && filter_ != p)
             line[0] = ' ';
         const GScore* pair = scored ? &analizer_->GetScore(k, p) : nullptr;
@@ -210,13 +197,13 @@ void GVisualizer::FillBestMoves()
         for (char c : candidate->leave)
             leave += static_cast<char>(lang.ToDisplayChar(static_cast<unsigned char>(c)));
         const mn::mstring texts[ExtMoveOrder::ColumnCount] = {
-            Printf("%c%d", 'a' + move.col, move.row + 1),
-            Printf("%d,%d", move.drow, move.dcol),
+            mn::format("%c%d", 'a' + move.col, move.row + 1),
+            mn::format("%d,%d", move.drow, move.dcol),
             Letters(lang, candidate->word),
-            Printf("%d", move.Score()),
-            Printf("%d", candidate->evaluation),
+            mn::format("%d", move.Score()),
+            mn::format("%d", candidate->evaluation),
             leave,
-            Printf("%d", candidate->chance),
+            mn::format("%d", candidate->chance),
         };
         GMoveRef ref;
         ref.frame = i;
@@ -342,14 +329,14 @@ mn::mstring GVisualizer::DescribeWord(const mn::mstring& codes) const
     mn::mstring shown = Letters(lang, word);
     if (!analizer_->IsWord(word))
         shown += "*";
-    mn::mstring text = Printf("%s -- %s -- %s\r\n", Letters(lang, front).c_str(), shown.c_str(),
+    mn::mstring text = mn::format("%s -- %s -- %s\r\n", Letters(lang, front).c_str(), shown.c_str(),
                               Letters(lang, back).c_str());
     mn::array<sc::WordDesc> descriptions;
     analizer_->GetMeaning(word, descriptions);
     if (descriptions.empty())
-        return text + Printf("%s - not found\r\n", shown.c_str());
+        return text + mn::format("%s - not found\r\n", shown.c_str());
     for (const sc::WordDesc& d : descriptions)
-        text += Printf("%s - %s - %s\r\n", d.word.c_str(), d.headword.c_str(), d.meaning.c_str());
+        text += mn::format("%s - %s - %s\r\n", d.word.c_str(), d.headword.c_str(), d.meaning.c_str());
     return text;
 }
 

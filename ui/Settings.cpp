@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "repository/Serverurls.h"
 #include "rules/Rules.h"
+#include "ui/Gtileset.h"
 #include "ui/Settings.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@
 #include "ui/Formstatcols.h"
 #include "ui/Formstats.h"
 
-const char* const DefaultMarkParams = "1,1,4,0,0,255,0,255,0,255";
+const char* const DefaultMarkParams = GTileSet::DefaultMarkParams;
 
 namespace {
 

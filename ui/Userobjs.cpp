@@ -8,6 +8,7 @@
 #include "dictionary/Mdict.h"
 #include "dictionary/Setdict.h"
 #include "foundation/Mexception.h"
+#include "foundation/Misc.h"
 #include "repository/Serverpages.h"
 #include "repository/Serverurls.h"
 #include "rules/Gparser.h"
@@ -19,12 +20,6 @@ namespace {
 
 const char EmptySourceMessage[] = "Nie podano gry do wczytania";
 const char BadGameIdMessage[] = "Nieprawid\xB3owy numer zapisu: ";
-
-bool StartsWith(const mn::mstring& text, const char* prefix)
-{
-    const uint32_t n = static_cast<uint32_t>(std::char_traits<char>::length(prefix));
-    return text.length() >= n && std::char_traits<char>::compare(text.c_str(), prefix, n) == 0;
-}
 
 // The text after the last "." (empty, and no extension at all, without one).
 bool HasHtmlExtension(const mn::mstring& source)
@@ -166,7 +161,7 @@ void UserObjects::OpenGame(const mn::mstring& source)
         }
     } else if (IsGameId(source)) {
         FetchRecord(ParseGameId(source), game);
-    } else if (StartsWith(source, "http://")) {
+    } else if (mn::starts_with("http://", source)) {
         FetchRecord(gm::ExtractPid(gServerURLs.PidMarker, source), game);
     } else if (HasHtmlExtension(source)) {
         gp::Parser2::ReadHtml(source, game);
