@@ -4,6 +4,7 @@
 #include "dictionary/Dict.h"
 #include "dictionary/Lang.h"
 #include "rules/Rules.h"
+#include "ui/Mvclutils.h"
 #include "ui/Userobjs.h"
 #include "ui/Wordstudy.h"
 
@@ -27,15 +28,6 @@
 #include "platform/Text.h"
 
 namespace {
-
-// A text of "\r\n"-ended lines as a memo shows it.
-QString Lines(const mn::mstring& text)
-{
-    QString shown = platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
-    return shown;
-}
 
 void UpperCaseEdit(QLineEdit* edit)
 {
@@ -283,5 +275,5 @@ void TfrmAnagrammer::ShowWordInfo(const QString& text)
             return;
         codes += static_cast<char>(lang.CharToCode(lang.ToLower(c)) & 0x7F);
     }
-    txtMeaning->setPlainText(Lines(WordInfo(lang, *objects_->GetDict(), objects_->GetMeanDict(), codes)));
+    txtMeaning->setPlainText(MemoLines(WordInfo(lang, *objects_->GetDict(), objects_->GetMeanDict(), codes)));
 }

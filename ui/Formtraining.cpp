@@ -90,15 +90,6 @@ unsigned char AltLetter(int key)
     }
 }
 
-// A text of "\r\n"-ended lines as a memo shows it.
-QString Lines(const mn::mstring& text)
-{
-    QString shown = platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
-    return shown;
-}
-
 } // namespace
 
 class WordGrid::Model : public QAbstractTableModel {
@@ -500,7 +491,7 @@ void TfrmTraining::ShowMeaning(int row, int col)
     if (!text.isEmpty() && !text.at(0).isDigit() && !text.contains(QLatin1Char('-'))) {
         const sc::LangConv conv(&objects_->GetRules()->Language);
         const mn::mstring word = conv.Map(platform::ToCp1250(text), &sc::Language::ToLower);
-        Memo1->setPlainText(Lines(MeaningLines(*objects_->GetMeanDict(), word)));
+        Memo1->setPlainText(MemoLines(MeaningLines(*objects_->GetMeanDict(), word)));
     }
     Memo1->setVerticalScrollBarPolicy(Memo1->document()->blockCount() >= 9 ? Qt::ScrollBarAlwaysOn
                                                                             : Qt::ScrollBarAlwaysOff);

@@ -123,6 +123,14 @@ QStringList SplitString(const QString& sep, const QString& text, bool keep_empty
     return pieces;
 }
 
+QString MemoLines(const mn::mstring& text)
+{
+    QString shown = platform::FromCp1250(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return shown;
+}
+
 int TitledColumnWidth(const QFontMetrics& metrics, const QString& title, int width)
 {
     // Room beside a title: the margins of a header cell on both sides.

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "foundation/Logger.h"
+#include "foundation/Mstring.h"
 
 class QComboBox;
 class QFontMetrics;
@@ -72,6 +73,10 @@ private:
 // through code page 1250, so a character outside it raises
 // platform::ConvertError.
 QStringList SplitString(const QString& sep, const QString& text, bool keep_empty, bool trim);
+
+// A code page 1250 text of "\r\n"-ended lines as a memo shows it: "\n"
+// between the lines, none after the last.
+QString MemoLines(const mn::mstring& text);
 
 // The width of a column that shows its title whole in the given font:
 // `width`, or the title's width with the margins of a header cell on both
