@@ -61,9 +61,7 @@ int Explorer::AnalyseGames(int uid, bool useEngine, bool all, mn::ProgressCallba
         } catch (const mn::mexception& e) {
             // The game stays without a report and is offered again next time;
             // the job goes on with the others.
-            mn::mstring pid;
-            mn::ToString(pid, h.pid);
-            progress.Message("Pomini\xEAto analiz\xEA gry " + pid + ": " + e.msg());
+            progress.Message("Pomini\xEAto analiz\xEA gry " + mn::Conv<int>::ToString(h.pid) + ": " + e.msg());
         }
         if (analysed) {
             report.pid = h.pid;
