@@ -294,7 +294,7 @@ int Explorer::UpgradeHeaders()
         const int64_t d = int64_t(h.score1) - h.score2;
         if ((h.result == 3 && d < 0) || (h.result == 1 && d >= 1))
             std::swap(h.score1, h.score2);
-        h.time = static_cast<int32_t>(int64_t(h.time) + 86400 > INT32_MAX ? INT32_MAX : h.time + 86400);
+        h.time = Clamp32(int64_t(h.time) + 86400);
         h.version = 1;
         headers_.Replace(i, h);
     }
@@ -338,7 +338,7 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
     }
     progress.End(fetched);
     lastDownload_ = IntPair(uid, static_cast<int32_t>(total));
-    return static_cast<int>(fetched > INT32_MAX ? INT32_MAX : fetched);
+    return Clamp32(fetched);
 }
 
 bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
