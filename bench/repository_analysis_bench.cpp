@@ -10,7 +10,6 @@
 //   all 42 columns of 100,000 reports under 200 ms (text and sort value of each cell)
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PolishWorld.h"
 #include "WordListPath.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
@@ -146,8 +146,7 @@ void LoadCorpus(Corpus& c)
     const std::string list = lexbench::FindWordList();
     if (list.empty())
         return;
-    c.dir = fs::temp_directory_path() / ("lexoran_analysis_bench_" + std::to_string(::getpid()));
-    fs::create_directories(c.dir);
+    c.dir = lexbench::ScratchFolder("analysis");
     const std::string dic = (c.dir / "main.dic").string();
     c.rules.Language = sc::Language(sc::Language::Polish1250);
     DictMaker().BuildMainDictionary(c.rules.Language, list.c_str(), dic.c_str(), nullptr);

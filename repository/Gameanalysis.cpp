@@ -96,8 +96,7 @@ void AnalyseMoves(const sc::Dictionary& dict, const wg::Rules& rules, const gp::
 {
     const int n = game.PlayerCount(), m = game.MoveCount();
     best.resize(uint32_t(m));
-    for (int32_t& b : best)
-        b = 0;
+    best.fill(0);
     mn::array<wg::Status> positions;
     GValidator::Replay(rules, game, positions);
     wg::MoveLst found;
@@ -123,13 +122,10 @@ void ComputeReport(const sc::Dictionary& dict, const wg::Rules& rules, const gp:
     CheckAnalysable(rules, game, playerIndex);
     const int n = game.PlayerCount(), m = game.MoveCount();
     mn::array<int32_t> best;
-    if (useEngine) {
+    if (useEngine)
         AnalyseMoves(dict, rules, game, playerIndex, best);
-    } else {
-        best.resize(uint32_t(m));
-        for (int32_t& b : best)
-            b = 0;
-    }
+    else
+        best = mn::array<int32_t>(uint32_t(m), 0);
 
     Report r;
     for (int i = playerIndex; i < m; i += n) {

@@ -341,8 +341,7 @@ void HeaderIndex::CheckOffsets(int64_t savSize, int64_t anaSize, uint32_t report
     for (const Header& h : headers_) {
         if (h.savOffset >= 0 && (h.savOffset < 4 || h.savOffset >= savSize))
             ThrowDamaged();
-        if (h.anaOffset >= 0 &&
-            (h.anaOffset < 4 || (h.anaOffset - 4) % reportSize != 0 || h.anaOffset + int64_t(reportSize) > anaSize))
+        if (h.anaOffset >= 0 && !IsRecordOffset(h.anaOffset, reportSize, anaSize))
             ThrowDamaged();
     }
 }

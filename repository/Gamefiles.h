@@ -244,6 +244,13 @@ private:
 // Appends past this are refused: offsets are held in 32 bits.
 constexpr int64_t MaxOffset = INT32_MAX;
 
+// A place for a record of recordSize bytes in a file of fileSize bytes: on a
+// record boundary after the 4-byte magic, with the whole record inside.
+inline bool IsRecordOffset(int64_t offset, uint32_t recordSize, int64_t fileSize)
+{
+    return offset >= 4 && (offset - 4) % recordSize == 0 && offset + int64_t(recordSize) <= fileSize;
+}
+
 // Flushes a stream written in place and asks the system to put it on disk.
 void SyncStream(FILE* stream);
 
@@ -418,8 +425,7 @@ private:
     static void CheckOffset(mn::rwfile& f, int offset)
     {
         f.SeekEnd();
-        const int64_t size = f.Tell();
-        if (offset < 4 || (offset - 4) % RecordSize() != 0 || offset + int64_t(RecordSize()) > size)
+        if (!IsRecordOffset(offset, RecordSize(), f.Tell()))
             ThrowDamaged();
     }
 

@@ -19,12 +19,6 @@ const char HeadersTitle[] = "Pobieranie nag\xB3\xF3wk\xF3w gier";
 const char RecordsTitle[] = "Pobieranie zapis\xF3w gier";
 const char CompleteTitle[] = "Uzupe\xB3nianie gier";
 
-mn::mstring Decimal(int v)
-{
-    mn::mstring text;
-    return mn::ToString(text, v);
-}
-
 bool IsEmptyGame(const gp::Game& game)
 {
     return game.PlayerCount() == 0 && game.MoveCount() == 0;
@@ -276,7 +270,7 @@ bool Explorer::ReadGame(uint32_t index, Notation& out)
     Notation read;
     saves_.Read(h.savOffset, read);
     // A record at an offset that belongs to another game is damage, not data.
-    if (read.pid != Decimal(h.pid))
+    if (read.pid != mn::Conv<int>::ToString(h.pid))
         ThrowDamaged();
     out.pid.swap(read.pid);
     std::swap(out.game.players, read.game.players);
@@ -300,7 +294,7 @@ int Explorer::UpgradeHeaders()
         const int64_t d = int64_t(h.score1) - h.score2;
         if ((h.result == 3 && d < 0) || (h.result == 1 && d >= 1))
             std::swap(h.score1, h.score2);
-        h.time = static_cast<int32_t>(int64_t(h.time) + 86400 > INT32_MAX ? INT32_MAX : h.time + 86400);
+        h.time = Clamp32(int64_t(h.time) + 86400);
         h.version = 1;
         headers_.Replace(i, h);
     }
@@ -344,7 +338,7 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
     }
     progress.End(fetched);
     lastDownload_ = IntPair(uid, static_cast<int32_t>(total));
-    return static_cast<int>(fetched > INT32_MAX ? INT32_MAX : fetched);
+    return Clamp32(fetched);
 }
 
 bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
@@ -360,7 +354,7 @@ bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
         std::swap(game.moves, parsed.moves);
         return true;
     } catch (const mn::mexception& e) {
-        progress.Message("Pomini\xEAto zapis gry " + Decimal(pid) + ": " + e.msg());
+        progress.Message("Pomini\xEAto zapis gry " + mn::Conv<int>::ToString(pid) + ": " + e.msg());
         return false;
     }
 }
@@ -401,7 +395,7 @@ int Explorer::AddGames(int loginId, const std::list<StrHeader>& headers, const s
         // An empty record stays to be fetched again by the completion.
         if (record && !IsEmptyGame(*record)) {
             Notation notation;
-            notation.pid = Decimal(h.pid);
+            notation.pid = mn::Conv<int>::ToString(h.pid);
             notation.game = *record;
             copy.savOffset = saves_.Append(notation);
         }
@@ -448,7 +442,7 @@ int Explorer::CompleteGames(mn::ProgressCallback callback)
                 continue;
             Notation notation;
             if (FetchRecord(h.pid, notation.game, progress)) {
-                notation.pid = Decimal(h.pid);
+                notation.pid = mn::Conv<int>::ToString(h.pid);
                 queue.emplace_back(h.pid, std::move(notation));
             }
             if (queue.size() == CompleteBatch)

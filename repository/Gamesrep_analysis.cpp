@@ -15,13 +15,6 @@ namespace {
 
 const char AnalyseTitle[] = "Analizowanie gier";
 
-// A place for a report to overwrite: on a record boundary after the magic,
-// with the whole record inside the file.
-bool IsReportOffset(int64_t offset, int64_t fileSize)
-{
-    return offset >= 4 && (offset - 4) % Report::FileSize == 0 && offset + Report::FileSize <= fileSize;
-}
-
 }  // namespace
 
 int Explorer::SelectForAnalysis(int uid, bool skipAnalysed, std::vector<int>& indexes) const
@@ -61,15 +54,13 @@ int Explorer::AnalyseGames(int uid, bool useEngine, bool all, mn::ProgressCallba
         } catch (const mn::mexception& e) {
             // The game stays without a report and is offered again next time;
             // the job goes on with the others.
-            mn::mstring pid;
-            mn::ToString(pid, h.pid);
-            progress.Message("Pomini\xEAto analiz\xEA gry " + pid + ": " + e.msg());
+            progress.Message("Pomini\xEAto analiz\xEA gry " + mn::Conv<int>::ToString(h.pid) + ": " + e.msg());
         }
         if (analysed) {
             report.pid = h.pid;
             report.playerId = h.player1;
             int offset = h.anaOffset;
-            if (offset >= 0 && IsReportOffset(offset, anaSize)) {
+            if (IsRecordOffset(offset, Report::FileSize, anaSize)) {
                 reports_.Write(offset, report);
             } else {
                 offset = reports_.Append(report);

@@ -128,12 +128,7 @@ void WriteRules(mn::wfile& f, const wg::Rules& r)
 {
     f << int32_t(r.reserved) << int32_t(r.Height) << int32_t(r.Width) << int32_t(r.RackSize)
       << int32_t(r.AllTilesBonus) << int32_t(r.MaxExchCount) << int32_t(r.ValueMultiplier) << r.WordConnection;
-    mn::WriteU32(f, r.Start.size());
-    for (const mn::coord<int>& c : r.Start)
-        f << int32_t(c.row) << int32_t(c.col);
-    mn::WriteU32(f, r.Directions.size());
-    for (const mn::coord<int>& c : r.Directions)
-        f << int32_t(c.row) << int32_t(c.col);
+    f << r.Start << r.Directions;
     mn::WriteU32(f, r.Bonuses.rows());
     mn::WriteU32(f, r.Bonuses.cols());
     for (const wg::Bonus& b : r.Bonuses) {
@@ -148,21 +143,6 @@ void WriteRules(mn::wfile& f, const wg::Rules& r)
     r.Language.Write(f);
 }
 
-namespace {
-
-void ReadCoords(mn::rfile& f, mn::array<mn::coord<int> >& out)
-{
-    const uint32_t n = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(n) * 8);
-    out.resize(n);
-    for (mn::coord<int>& c : out) {
-        c.row = ReadI32(f);
-        c.col = ReadI32(f);
-    }
-}
-
-}  // namespace
-
 void ReadRules(mn::rfile& f, wg::Rules& rules)
 {
     wg::Rules r;
@@ -174,8 +154,7 @@ void ReadRules(mn::rfile& f, wg::Rules& rules)
     r.MaxExchCount = ReadI32(f);
     r.ValueMultiplier = ReadI32(f);
     f >> r.WordConnection;
-    ReadCoords(f, r.Start);
-    ReadCoords(f, r.Directions);
+    f >> r.Start >> r.Directions;
     const uint32_t rows = mn::ReadU32(f);
     const uint32_t cols = mn::ReadU32(f);
     const uint64_t cells = uint64_t(rows) * cols;

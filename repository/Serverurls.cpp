@@ -1,6 +1,7 @@
 #include "repository/Serverurls.h"
 
 #include "foundation/Conv.h"
+#include "foundation/Misc.h"
 
 const char DefaultServerHost[] = "gameserver.example";
 
@@ -49,22 +50,8 @@ namespace gm {
 
 mn::mstring ReplaceAll(const mn::mstring& what, const mn::mstring& with, const mn::mstring& text)
 {
-    if (what.empty())
-        return text;
-    uint32_t count = 0;
-    for (uint32_t p = text.find(what); p != mn::mstring::npos; p = text.find(what, p + what.length()))
-        ++count;
-    if (count == 0)
-        return text;
     mn::mstring out;
-    out.reserve(static_cast<uint32_t>(int64_t(text.length()) + int64_t(count) * (int64_t(with.length()) - what.length())));
-    uint32_t from = 0;
-    for (uint32_t p = text.find(what); p != mn::mstring::npos; p = text.find(what, from)) {
-        out += text.substr(from, p - from);
-        out += with;
-        from = p + what.length();
-    }
-    out += text.substr(from);
+    mn::replace_all(text, what, with, out);
     return out;
 }
 

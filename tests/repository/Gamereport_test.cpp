@@ -3,24 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
 #include "foundation/ScratchDir.h"
+#include "repository/RepoTestSupport.h"
 
 namespace {
 
-// Bytes from hex pairs separated by white space.
-std::string Hex(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out, pair;
-    while (in >> pair)
-        out += static_cast<char>(std::stoi(pair, nullptr, 16));
-    return out;
-}
+using lxtest::Hex;
 
 // A report whose every field holds a value of its own.
 gm::Report DistinctReport()
