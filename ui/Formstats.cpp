@@ -54,7 +54,7 @@ void StatsModel::Sort(int key)
     const int col = std::abs(key) - 1;
     if (reports_ == nullptr || col < 0 || col >= columns_->Count())
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // One value per report, then a sort of the indexes by value.
     const StatCol& column = *columns_->Columns()[static_cast<size_t>(col)];
     std::vector<int32_t> values(reports_->size());
@@ -64,7 +64,7 @@ void StatsModel::Sort(int key)
         std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
     else
         std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return values[a] > values[b]; });
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int StatsModel::rowCount(const QModelIndex& parent) const
@@ -168,9 +168,9 @@ void TfrmStats::ApplyColumnVisibility()
         if (visible)
             lsvStats->setColumnWidth(i, keptWidths_[static_cast<size_t>(i)]);
     }
-    emit model_->headerDataChanged(Qt::Horizontal, 0, columns_->Count() - 1);
+    Q_EMIT model_->headerDataChanged(Qt::Horizontal, 0, columns_->Count() - 1);
     if (model_->Count() > 0)
-        emit model_->dataChanged(model_->index(0, 0), model_->index(model_->Count() - 1, columns_->Count() - 1));
+        Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(model_->Count() - 1, columns_->Count() - 1));
 }
 
 int TfrmStats::ColumnWidth(int column) const

@@ -407,13 +407,13 @@ TEST_F(MainWindowTest, BecomingTheActiveApplicationTakesTheClipboardsFirstLine)
 {
     TForm1& form = Open();
     QGuiApplication::clipboard()->setText(QStringLiteral("  4321 \r\nsecond line\n"));
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(form.fraGame->Path(), QStringLiteral("4321"));
     EXPECT_TRUE(Log().isEmpty());
 
     form.fraGame->cbxLoad->setChecked(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("other"));
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(form.fraGame->Path(), QStringLiteral("4321"));
     // Ticking the box applies the rule at once.
     form.fraGame->cbxLoad->setChecked(true);
