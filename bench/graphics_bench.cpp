@@ -41,11 +41,11 @@ const std::string& TilesImage()
     return path;
 }
 
-// Milliseconds per iteration beside the most the target allows.
+// Time per iteration beside the most the target allows.
 void ReportMs(benchmark::State& state, double target)
 {
-    state.counters["ms"] =
-        benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["target_ms"] = target;
 }
 

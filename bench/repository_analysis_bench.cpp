@@ -198,7 +198,7 @@ void BM_AnalyseGames(benchmark::State& state)
         games += c.explorer.AnalyseGames(-1, engine, true, nullptr);
     state.counters["games"] = double(games) / double(state.iterations());
     state.counters["word_moves/game"] = double(c.wordMoves) / kGames;
-    state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
+    state.counters["analysed"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
     state.counters["target_games/s"] = engine ? 100 : 5000;  // at least
 }
 BENCHMARK(BM_AnalyseGames)->ArgName("engine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
