@@ -296,10 +296,17 @@ void TfrmTraining::Start(const TrainingOptions& options)
 {
     if (objects_ == nullptr)
         throw mn::mexception("Dictionary not set");
-    game_.SetObjects(objects_->GetDict(), objects_->GetRules());
-    game_.Start(options);
-    const TrainingOptions& o = game_.Options();
     const wg::Rules& rules = *objects_->GetRules();
+    const TrainingOptions o = TrainingGame::Bounded(options);
+    // What can fail comes first: the word row's square picture, then the
+    // first set. Until both are there the window keeps the game it shows,
+    // whole and playable.
+    const int square = rules.Height > 0 && rules.Width > 0
+                           ? objects_->GetTileSet()->GetBonusImage(rules.Bonuses[0][rules.Width > 1 ? 1 : 0])
+                           : GTileSet::StartImage();
+    game_.SetObjects(objects_->GetDict(), objects_->GetRules());
+    game_.Start(o);
+
     tiles_ = *objects_->GetTileSet();
     tiles_.SetSmooth(options_ == nullptr || options_->cbxSmoothScaling->isChecked());
 
@@ -307,8 +314,7 @@ void TfrmTraining::Start(const TrainingOptions& options)
     painter_.SetTileSet(&tiles_);
     GStatus background;
     background.board = mn::array2<int>(1, uint32_t(o.MaxLength));
-    const int square = rules.Width > 1 ? 1 : 0;
-    background.board.fill(rules.Height > 0 ? tiles_.GetBonusImage(rules.Bonuses[0][square]) : GTileSet::StartImage());
+    background.board.fill(square);
     background.racks.resize(1);
     background.racks[0] = mn::array<int>(uint32_t(o.MaxLength), GTileSet::EmptySlotImage());
     status_ = background;
@@ -335,23 +341,16 @@ void TfrmTraining::Start(const TrainingOptions& options)
     mn::array<mn::coord<int> > along(1);
     along[0] = mn::coord<int>(0, 1);
     painter_.SetDirections(along);
-    painter_.Paint();
-    ShowRacks();
 
     started_ = true;
-    btnNext->setText(QStringLiteral("Następne"));
-    ShowLabels();
-    NextSet();
+    ShowSet();
 }
 
 void TfrmTraining::NextSet()
 {
     if (objects_ == nullptr || !started_)
         return;
-    if (game_.GaveUp()) {
-        game_.Restart();
-        btnNext->setText(QStringLiteral("Następne"));
-    } else if (game_.NeedsGiveUpQuestion()) {
+    if (game_.NeedsGiveUpQuestion()) {
         const QString question =
             QStringLiteral("Nie odgadłeś żadnego wyrazu %1-literowego. Czy chcesz się poddać?").arg(game_.RackLength());
         if (platform::AskYesNo(question, QStringLiteral("Lexoran")) == platform::Answer::Yes) {
@@ -364,11 +363,20 @@ void TfrmTraining::NextSet()
     HideMeaning();
     SetLights(TrainingGame::NoLight);
     try {
+        // After giving up this starts a new game with the same options.
         game_.NextSet();
     } catch (...) {
         ShowLabels();
         throw;
     }
+    ShowSet();
+}
+
+void TfrmTraining::ShowSet()
+{
+    HideMeaning();
+    SetLights(TrainingGame::NoLight);
+    btnNext->setText(QStringLiteral("Następne"));
     ShowLabels();
     FillGrid();
     PutSetOnPainter();

@@ -127,6 +127,9 @@ private:
     void ChooseBlank(GCell cell, int x, int y);
     void ShowRacks();
     void PutSetOnPainter();
+    // Shows the game's new set: labels, grid, rack; lights dimmed, meaning
+    // hidden.
+    void ShowSet();
     void FillGrid();
     void ShowLabels();
     void SetLights(TrainingGame::Light light);
