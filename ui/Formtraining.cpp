@@ -639,7 +639,9 @@ void TfrmTraining::TypeText(const QString& text)
 
 void TfrmTraining::TypeLetter(unsigned char code)
 {
-    if (!started_)
+    // Only plain letters of the alphabet: a bare blank sent on the word row
+    // comes back in the last word as code 0, which is no letter.
+    if (!started_ || objects_ == nullptr || (code & 0x80) != 0 || !objects_->GetRules()->Language.IsValidCode(code))
         return;
     const mn::array<int>& rack = painter_.GetTiles().racks[0];
     int slot = -1;

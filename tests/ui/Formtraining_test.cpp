@@ -368,6 +368,49 @@ TEST_F(TrainingWindow, BlanksTakeTypedLettersAndTheBlankWindowsChoice)
     SavePng(*form, QStringLiteral("training-blanks"));
 }
 
+// A bare blank sent on the word row is no letter: the word is judged as
+// laid, and laid again only its letters come back; the blank stays a bare
+// blank in the rack.
+TEST_F(TrainingWindow, ABareBlankSentOnTheRowIsNotTypedAgain)
+{
+    Start(2);
+    const std::string rack = S(form->Game().Rack());
+    struct Case {
+        const char* what;
+        std::vector<bool> blankFirst;  // per tile laid: the bare blank (true) or a plain letter
+    };
+    const std::vector<Case> cases = {
+        {"a letter, then the bare blank", {false, true}},
+        {"the bare blank, then a letter", {true, false}},
+        {"the bare blank alone", {true}},
+    };
+    for (const Case& c : cases) {
+        Press(Plain(Qt::Key_Delete));
+        std::string letters;
+        for (bool blank : c.blankFirst) {
+            const mn::mstring inRack = form->RackLetters();
+            int slot = 0;
+            while (slot < int(inRack.length()) &&
+                   (inRack[slot] == 0 || (static_cast<unsigned char>(inRack[slot]) == 0x80) != blank))
+                ++slot;
+            ASSERT_LT(slot, int(inRack.length())) << c.what;
+            if (!blank)
+                letters += Shown(mn::mstring(&inRack[slot], 1));
+            QTest::mouseClick(form->pbxRacks, Qt::RightButton, Qt::NoModifier, SlotCentre(slot));
+        }
+        ASSERT_EQ(c.blankFirst.size(), form->RowWord().length()) << c.what;
+        Press(Plain(Qt::Key_Return));
+        EXPECT_EQ("", Row()) << c.what;
+        Press(Plain(Qt::Key_Return));
+        EXPECT_EQ(letters, Row()) << c.what;
+        // Both blanks are bare blanks, on the row or in the rack.
+        EXPECT_EQ(rack, Sorted(S(form->RowWord()) + S(form->RackLetters()))) << c.what;
+        EXPECT_TRUE(boxes.empty()) << c.what << ": " << boxes.front().toStdString();
+        boxes.clear();
+    }
+    SavePng(*form, QStringLiteral("training-bare-blank"));
+}
+
 TEST_F(TrainingWindow, APressOnAWordShowsItsMeaning)
 {
     Start();
