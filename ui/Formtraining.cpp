@@ -125,9 +125,10 @@ public:
         const int len = col + minLen_;
         if (row == 0)
             return QStringLiteral("%1-literowe").arg(len);
-        const int found = int(game_.Found(len).size());
+        // What the player found of all the length's words: a reveal moves
+        // the rest to the found words but leaves this count.
         if (row == 1)
-            return QStringLiteral("%1 z %2").arg(found).arg(found + int(game_.Remaining(len).size()));
+            return QStringLiteral("%1 z %2").arg(game_.FoundByPlayer(len)).arg(game_.Order(len).size());
         const std::vector<mn::mstring>& cells = game_.Cells(len);
         const size_t i = size_t(row - FixedRows);
         return i < cells.size() ? platform::FromCp1250(cells[i]) : QString();

@@ -332,6 +332,7 @@ void TrainingGame::TakeSet(const mn::mstring& rack, SetWords set)
     remaining_ = std::move(set.remaining);
     order_ = std::move(set.order);
     found_.assign(remaining_.size(), {});
+    foundByPlayer_.assign(remaining_.size(), 0);
     cells_.assign(remaining_.size(), {});
     for (size_t len = 0; len < order_.size(); ++len)
         for (const mn::mstring& w : order_[len])
@@ -371,6 +372,7 @@ TrainingGame::Light TrainingGame::CheckWord(const mn::mstring& word)
     std::set<mn::mstring>& remaining = remaining_[size_t(len)];
     if (remaining.erase(lastWord_) != 0) {
         found_[size_t(len)].insert(lastWord_);
+        ++foundByPlayer_[size_t(len)];
         const std::vector<mn::mstring>& order = order_[size_t(len)];
         const auto at = std::find(order.begin(), order.end(), lastWord_);
         if (at == order.end())

@@ -128,6 +128,9 @@ public:
     // any length at any time.
     const std::set<mn::mstring>& Found(int length) const { return AtLength(found_, length); }
     const std::set<mn::mstring>& Remaining(int length) const { return AtLength(remaining_, length); }
+    // How many words of a length the player has found, laid or uncovered
+    // whole by hints; words shown by revealing are not the player's.
+    int FoundByPlayer(int length) const { return AtLength(foundByPlayer_, length); }
     // The words of a length in their row order, and the text of each row's
     // cell ("-" per hidden letter, uncovered capitals, or the found word).
     const std::vector<mn::mstring>& Order(int length) const { return AtLength(order_, length); }
@@ -146,7 +149,7 @@ private:
     template <class T>
     static const T& AtLength(const std::vector<T>& lists, int length)
     {
-        static const T none;
+        static const T none{};
         return length >= 0 && size_t(length) < lists.size() ? lists[size_t(length)] : none;
     }
     void DrawRack(const TrainingOptions& options, mn::mstring& rack);
@@ -164,6 +167,7 @@ private:
     mn::mstring rack_;
     std::vector<std::set<mn::mstring> > found_;
     std::vector<std::set<mn::mstring> > remaining_;
+    std::vector<int> foundByPlayer_;
     std::vector<std::vector<mn::mstring> > order_;
     std::vector<std::vector<mn::mstring> > cells_;
     std::set<mn::mstring> used_;

@@ -499,3 +499,91 @@ TEST_F(LongColumnsWindow, TheHeaderRowsStayInSightInLongColumns)
 }
 
 } // namespace
+
+namespace {
+
+// The long column's world with a few more words: a four-letter column of
+// two words, a two-letter one, and a second rack ("kotyżala", which lays
+// "kot" and "koty") for the set after.
+std::vector<std::string> RevealWords()
+{
+    std::vector<std::string> words = LongColumnWords();
+    for (const char* w : {"ił", "ciał", "żółć", "kotyżala", "kot", "koty"})
+        words.push_back(w);
+    return words;
+}
+
+class RevealWindow : public TrainingWindow {
+protected:
+    RevealWindow() : TrainingWindow(RevealWords()) {}
+
+    // Row 1 of every column, lengths 2 to 8.
+    std::vector<std::string> Counts() const
+    {
+        std::vector<std::string> counts;
+        for (int col = 0; col < form->stgWords->columnCount(); ++col)
+            counts.push_back(Cell(1, col));
+        return counts;
+    }
+    // The grid row of a word (UTF-8).
+    int RowOf(const std::string& word) const
+    {
+        const std::vector<mn::mstring>& order = form->Game().Order(int(Cp1250(word).size()));
+        const auto at = std::find(order.begin(), order.end(), M(world.Codes(Cp1250(word))));
+        return WordGrid::FixedRows + int(at - order.begin());
+    }
+    void Send(const std::vector<const char*>& letters)
+    {
+        for (const char* letter : letters)
+            Press(Text(letter));
+        Press(Plain(Qt::Key_Return));
+    }
+};
+
+// The count row tells what the player found, typed or uncovered whole by
+// hints; words shown by revealing or giving up are not counted.
+TEST_F(RevealWindow, TheCountRowKeepsThePlayersFindsWhenWordsAreRevealed)
+{
+    Start();
+    ASSERT_EQ(Sorted(world.Codes(Cp1250("zażółcić"))), S(form->Game().Rack()));
+    Send({"z", "a", "ż", "ó", "ł", "c", "i", "ć"});
+    Send({"ż", "ó", "ł", "ć"});
+    Send({"ł", "z", "a"});
+    Send({"c", "i", "ż"});
+    // With the rack's word found the hints go to the longest column left,
+    // "ciał": the fourth uncovers its last letter and finds it.
+    for (int i = 0; i < 4; ++i)
+        Press(Plain(Qt::Key_F3));
+    EXPECT_EQ(QStringLiteral("*.."), Lights());
+    EXPECT_EQ("ciał", Cell(RowOf("ciał"), 2));
+    // The last hint uncovers one letter of a three-letter word.
+    Press(Plain(Qt::Key_F3));
+    EXPECT_EQ("0", form->lblHints->text().toStdString());
+    const std::vector<std::string> found = {"0 z 1", "2 z 336", "2 z 2", "0 z 0", "0 z 0", "0 z 0", "1 z 1"};
+    ASSERT_EQ(found, Counts());
+
+    Press(Plain(Qt::Key_F5));
+    EXPECT_EQ(found, Counts());
+    // The grid shows every word: the revealed ones in capitals.
+    EXPECT_EQ("IŁ", Cell(2, 0));
+    for (int col : {0, 1, 2, 6})
+        for (int row = 2; row < form->stgWords->rowCount(); ++row)
+            EXPECT_EQ(std::string::npos, Cell(row, col).find('-')) << row << ", " << col;
+    form->stgWords->scrollToTop();
+    SavePng(*form, QStringLiteral("training-revealed-counts"));
+
+    // The next set counts from nothing; giving it up reveals it and counts
+    // nothing either.
+    Press(Plain(Qt::Key_F2));
+    ASSERT_EQ(Sorted(world.Codes(Cp1250("kotyżala"))), S(form->Game().Rack()));
+    const std::vector<std::string> none = {"0 z 0", "0 z 1", "0 z 1", "0 z 0", "0 z 0", "0 z 0", "0 z 1"};
+    EXPECT_EQ(none, Counts());
+    answer = platform::Answer::Yes;
+    Press(Plain(Qt::Key_F2));
+    ASSERT_EQ("Start", form->btnNext->text().toStdString());
+    EXPECT_EQ("KOTYŻALA", Cell(2, 6));
+    EXPECT_EQ(none, Counts());
+    SavePng(*form, QStringLiteral("training-given-up-counts"));
+}
+
+} // namespace
