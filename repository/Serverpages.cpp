@@ -61,6 +61,18 @@ mn::mstring Download(const mn::mstring& url)
     return text;
 }
 
+// The fields of a time cell, each in its range (the year in the years a
+// game can be played in), so that nothing computed from them can overflow.
+bool TimeFieldsInRange(const int* v)
+{
+    static const int low[6] = {1970, 1, 1, 0, 0, 0};
+    static const int high[6] = {2200, 12, 31, 23, 59, 60};
+    for (int i = 0; i < 6; ++i)
+        if (v[i] < low[i] || v[i] > high[i])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 int ScanInts(const char* text, const char* fmt, int* values, int count)
@@ -106,7 +118,7 @@ int ParseGameTime(const mn::mstring& text, int& length)
 {
     int v[7];
     std::tm t{};
-    bool ok = ScanInts(text.c_str(), "%d-%d-%d %d:%d:%d (%d)", v, 7) == 7 && v[0] >= 1970 && v[0] <= 2200;
+    const bool ok = ScanInts(text.c_str(), "%d-%d-%d %d:%d:%d (%d)", v, 7) == 7 && TimeFieldsInRange(v);
     int64_t utc = -1;
     if (ok) {
         t.tm_year = v[0] - 1900;

@@ -42,7 +42,8 @@ int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>&
 bool ParseHeaderRow(const mn::mstring& row, StrHeader& out);
 
 // "YYYY-MM-DD hh:mm:ss (n)" in Polish time: the UTC seconds, n into length.
-// Anything else throws "Invalid time description: " + text.
+// Anything else, a field out of its range included, throws "Invalid time
+// description: " + text.
 int ParseGameTime(const mn::mstring& text, int& length);
 
 // The positive number right after marker in text; "Marker not found: " or

@@ -46,6 +46,7 @@ void Seeds(lxfuzz::SeedSink& sink)
     sink.Add("list", std::string(1, char(ListPage)) + lxtest::GameServer::ListPage(rows));
     sink.Add("row", std::string(1, char(Row)) + lxtest::GameServer::Row(Game(7, "a", "b", "po.", true)));
     sink.Add("time", std::string(1, char(Time)) + "2009-07-01 12:00:00 (12)");
+    sink.Add("time-fields", std::string(1, char(Time)) + "2009--2147483648-01 12:00:00 (-2147483648)");
     const wg::Rules rules = PolishRules();
     for (unsigned seed = 1; seed <= 3; ++seed) {
         gp::Game game = lxtest::RandomGame(rules, seed).Make(30);

@@ -74,6 +74,26 @@ TEST(GameTime, BadTimesAreRefusedWithTheirText)
     }
 }
 
+// A page may put any int in any field: each is checked against its range
+// before anything is computed from it.
+TEST(GameTime, FieldsAtTheEndsOfTheIntRangeAreRefused)
+{
+    for (const char* text : {"2009--2147483648-01 12:00:00 (1)", "2009-2147483647-01 12:00:00 (1)",
+                             "2009-07--2147483648 12:00:00 (1)", "2009-07-2147483647 12:00:00 (1)",
+                             "2009-07-01 -2147483648:00:00 (1)", "2009-07-01 12:-2147483648:00 (1)",
+                             "2009-07-01 12:00:-2147483648 (1)", "-2147483648-07-01 12:00:00 (1)",
+                             "2147483647-07-01 12:00:00 (1)", "2009-00-01 12:00:00 (1)", "2009-07-00 12:00:00 (1)"}) {
+        int length = 7;
+        EXPECT_EQ(Failure([&] { gm::ParseGameTime(M(text), length); }),
+                  std::string("Invalid time description: ") + text);
+        EXPECT_EQ(length, 7) << text;
+    }
+    // The number in parentheses is only stored.
+    int length = 0;
+    EXPECT_EQ(gm::ParseGameTime(M("2009-07-01 12:00:00 (-2147483648)"), length), 1246442400);
+    EXPECT_EQ(length, INT_MIN);
+}
+
 TEST(RecordId, TheDigitsRightAfterTheMarker)
 {
     EXPECT_EQ(gm::ExtractPid(M("/prze.phtml/"), M("<a href=\"/prze.phtml/123456?gid=bb\">")), 123456);
