@@ -75,6 +75,18 @@ bool TimeFieldsInRange(const int* v)
 
 }  // namespace
 
+mn::mstring Excerpt(const mn::mstring& text, uint32_t maxLength)
+{
+    const bool cut = text.length() > maxLength;
+    mn::mstring out = cut ? text.substr(0, maxLength) : text;
+    for (uint32_t i = 0; i < out.length(); ++i)
+        if (static_cast<unsigned char>(out[i]) < 0x20)
+            out[i] = ' ';
+    if (cut)
+        out += "...";
+    return out;
+}
+
 int ScanInts(const char* text, const char* fmt, int* values, int count)
 {
     int read = 0;
@@ -134,7 +146,7 @@ int ParseGameTime(const mn::mstring& text, int& length)
     }
     // Header times are held in 32 bits.
     if (utc < 0 || utc > INT32_MAX)
-        throw mn::mexception("Invalid time description: " + text);
+        throw mn::mexception("Invalid time description: " + Excerpt(text));
     length = v[6];
     return static_cast<int>(utc);
 }
@@ -147,7 +159,7 @@ int ExtractPid(const mn::mstring& marker, const mn::mstring& text)
     const char* p = text.c_str() + at + marker.length();
     int pid = 0;
     if (!IsDigit(*p) || !ReadInt(p, pid) || pid < 1)
-        throw mn::mexception("Pid not found in: " + text);
+        throw mn::mexception("Pid not found in: " + Excerpt(text));
     return pid;
 }
 
@@ -218,7 +230,13 @@ int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers)
 
 int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers)
 {
-    return ParseHeadersPage(Download(MakeStatPageUrl(gServerURLs, login, page)), headers);
+    const mn::mstring url = MakeStatPageUrl(gServerURLs, login, page);
+    const mn::mstring text = Download(url);
+    try {
+        return ParseHeadersPage(text, headers);
+    } catch (const mn::mexception& e) {
+        throw mn::mexception(e.msg() + " (" + url + ")");
+    }
 }
 
 mn::mstring DownloadRecordText(int pid)

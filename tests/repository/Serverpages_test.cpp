@@ -240,6 +240,37 @@ TEST(ServerPages, CountListAndRecordFromTheLocalServer)
     EXPECT_NE(Failure([&] { gm::RecordExists(503); }), "");
 }
 
+// A page that cannot be read is named in the message, after the reason;
+// a long row is cut to a readable excerpt on one line.
+TEST(ServerPages, FailuresNameThePageAndCutLongRows)
+{
+    GameServer server;
+    server.Install();
+    const std::string page1 = server.Root() + "/stat.phtml?gid=bb&uid=ala&sk=2&page=1";
+
+    std::string noPid = GameServer::Row(Game(24, std::string(150, 'x'), "ola", "zw."));
+    noPid.replace(noPid.find("/prze.phtml/24"), 14, "/prze.phtml/x");
+    server.ReplacePage("ala", 1, GameServer::ListPage(noPid));
+    mn::mvector<gm::StrHeader> headers;
+    const std::string failure = Failure([&] { gm::FetchHeadersPage(M("ala"), 1, headers); });
+    const std::string start = "Pid not found in: " + noPid.substr(3, 100) + "...";
+    EXPECT_EQ(failure.substr(0, start.size()), start);
+    EXPECT_EQ(failure.substr(start.size()), " (" + page1 + ")");
+    EXPECT_EQ(failure.find('\n'), std::string::npos);
+
+    server.ReplacePage("ala", 1, GameServer::ListPage(GameServer::Row(Game(25, "a", "b", "zw.", "1:2", "wczoraj"))));
+    EXPECT_EQ(Failure([&] { gm::FetchHeadersPage(M("ala"), 1, headers); }),
+              "Invalid time description: wczoraj (" + page1 + ")");
+
+    std::string longTime(300, '7');
+    EXPECT_EQ(Failure([&] { int length; gm::ParseGameTime(M(longTime), length); }),
+              "Invalid time description: " + longTime.substr(0, 100) + "...");
+
+    server.Fail404(26);
+    EXPECT_EQ(Failure([] { gm::RecordExists(26); }),
+              "responce code not OK (" + server.Root() + "/prze.phtml/26.txt?gid=bb)");
+}
+
 TEST(ServerPages, AStallingServerEndsInATimeOut)
 {
     GameServer server;
