@@ -1,13 +1,18 @@
 #include "repository/Gamesrep.h"
 
+#include <algorithm>
 #include <deque>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/Conv.h"
 #include "foundation/Mexception.h"
+#include "foundation/Misc.h"
 #include "foundation/Paths.h"
 #include "repository/Jobprogress.h"
 #include "repository/Serverpages.h"
+#include "repository/Serverurls.h"
 #include "rules/Gvalid.h"
 #include "rules/Rules.h"
 
@@ -304,27 +309,65 @@ int Explorer::UpgradeHeaders()
 
 // ---- Jobs ----
 
+int Explorer::StoredGamesCount(int uid) const
+{
+    const int count = counts_.Get(uid);
+    if (count <= 0)
+        return 0;
+    GameCounts held;
+    CountGames(uid, held);
+    return held.games >= count ? count : 0;
+}
+
 int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback)
 {
     JobProgress progress(callback, HeadersTitle);
     const int uid = strings_.GetId(login);
-    const int64_t stored = counts_.Get(uid);
+    const int64_t stored = StoredGamesCount(uid);
     const int64_t total = GetServerGamesCount(login);
     progress.Start(total - stored);
     out.clear();
     int64_t fetched = 0;
+    // Whether every page read so far gave all of its games: a page that
+    // came back odd leaves games between the pages read and the stored ones.
+    bool whole = true;
+    std::unordered_set<int32_t> seen;
     int page = 0;
     mn::mvector<StrHeader> headers;
+    std::vector<StrHeader> fresh;
     while (stored + fetched < total && page < INT32_MAX) {
         ++page;
-        if (FetchHeadersPage(login, page, headers) == 0)
+        int rows = 0;
+        const int n = FetchHeadersPage(login, page, headers, &rows);
+        auto note = [&](const mn::mstring& what) {
+            whole = false;
+            progress.Message(mn::format("Strona %d listy gier", page) + what + " (" +
+                             MakeStatPageUrl(gServerURLs, login, page) + ")");
+        };
+        if (n < rows)
+            note(mn::format(": odczytano %d z %d gier", n, rows));
+        if (n == 0) {
+            note(" nie zawiera gier");
             break;
-        if (!RecordExists(headers[0].pid))
+        }
+        if (!RecordExists(headers[0].pid)) {
+            note(mn::format(": zapis pierwszej gry (%d) nie istnieje na serwerze", headers[0].pid));
             break;
-        fetched += headers.size();
+        }
+        // Only games this download has not met count: a server that shows
+        // a page again brings nothing, and the download ends there.
+        fresh.clear();
+        for (const StrHeader& h : headers)
+            if (seen.insert(h.pid).second)
+                fresh.push_back(h);
+        if (fresh.empty()) {
+            note(" powtarza pobrane ju\xBF gry");
+            break;
+        }
+        fetched += static_cast<int64_t>(fresh.size());
         if (!progress.Step(fetched))
             return 0;
-        for (StrHeader& h : headers) {
+        for (StrHeader& h : fresh) {
             h.player1 = strings_.GetId(h.login1);
             h.player2 = strings_.GetId(h.login2);
             if (h.player2 == uid) {
@@ -333,11 +376,22 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
                 h.login1.swap(h.login2);
                 h.userIndex = 1;
             }
-            out.push_back(h);
+            out.push_back(std::move(h));
         }
     }
+    // The list is newest first and the count stands for the oldest games:
+    // it may grow to the server's only when every game above the stored
+    // ones was read. Otherwise the count this download relied on is kept,
+    // so that the next one reads the same pages again.
+    const bool complete = whole && stored + fetched >= total;
+    if (!complete)
+        progress.Message(mn::format("Niepe\xB3na lista gier loginu '%s': pobrano %lld z %lld nowych; brakuj\xB9"
+                                    "ce gry zostan\xB9 pobrane przy nast\xEApnym pobieraniu",
+                                    login.c_str(), static_cast<long long>(fetched),
+                                    static_cast<long long>(std::max<int64_t>(total - stored, 0))));
     progress.End(fetched);
-    lastDownload_ = IntPair(uid, static_cast<int32_t>(total));
+    lastDownload_ = IntPair(uid, static_cast<int32_t>(complete ? total : stored));
+    lastDownloadPaths_ = paths_;
     return Clamp32(fetched);
 }
 
@@ -402,8 +456,9 @@ int Explorer::AddGames(int loginId, const std::list<StrHeader>& headers, const s
         headers_.Add(copy);
         ++added;
     }
-    // The count belongs to the login whose headers were downloaded last.
-    if (lastDownload_.first == loginId && (lastDownload_.first != 0 || lastDownload_.second != 0))
+    // The count belongs to the login whose headers were downloaded last,
+    // into this group.
+    if (lastDownloadPaths_ && *lastDownloadPaths_ == paths_ && lastDownload_.first == loginId)
         counts_.Set(lastDownload_.first, lastDownload_.second);
     logins_.Add(loginId);
     dirty_ = true;

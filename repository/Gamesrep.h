@@ -18,6 +18,7 @@
 // the previous save.
 
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "foundation/Logger.h"
@@ -106,8 +107,14 @@ public:
     // Turns every header of version 0 into version 1; the header count.
     int UpgradeHeaders();
 
-    // The login's headers the server lists beyond those counted at the
-    // last download; the number fetched (0 when stopped).
+    // The login's headers the server lists beyond the games the group is
+    // known to hold (see StoredGamesCount); the number fetched (0 when
+    // stopped). It ends early at a page without games, at a page whose
+    // first record is not on the server and at a page that brings no game
+    // it has not met; each such page, and a page with games it could not
+    // read, is named in a message. Only a download that read every game
+    // down to the stored ones leaves the server's count for AddGames;
+    // another leaves the count it relied on.
     int DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback);
     // One game per header (empty for headers the group holds and for records
     // that could not be read); the number of records downloaded.
@@ -137,6 +144,12 @@ private:
     bool FetchRecord(int pid, gp::Game& game, JobProgress& progress);
     // "Objs not set" unless both borrowed objects are given.
     void RequireObjects() const;
+    // How many of the login's games, the oldest of its list, the download
+    // may take as held. counts.map is shared by the groups of the
+    // directory: its count is relied on only when this group holds at
+    // least as many games of the login's own list; otherwise the whole
+    // list is read (the adding skips what the group holds).
+    int StoredGamesCount(int uid) const;
 
     Paths paths_;
     LoginMap logins_;
@@ -147,6 +160,9 @@ private:
     RulesMap rulesMap_;
     ReportsFile reports_;
     IntPair lastDownload_;
+    // The group that the last header download ran in: AddGames stores its
+    // count only there.
+    std::optional<Paths> lastDownloadPaths_;
     bool dirty_ = false;
     const sc::Dictionary* dictionary_ = nullptr;
     const wg::Rules* rules_ = nullptr;

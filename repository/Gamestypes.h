@@ -58,6 +58,8 @@ struct Paths {
 
     // directory + "/" + name.
     mn::mstring MakePath(const mn::mstring& name) const { return directory + "/" + name; }
+
+    bool operator==(const Paths&) const = default;
 };
 
 // One game of a group, as the .ind file holds it (48 bytes, little-endian):

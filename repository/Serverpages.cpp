@@ -209,15 +209,19 @@ bool ParseHeaderRow(const mn::mstring& row, StrHeader& out)
     return true;
 }
 
-int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers)
+int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers, int* gameRows)
 {
     headers.clear();
+    if (gameRows)
+        *gameRows = 0;
     mn::mstring table;
     if (mn::find_between(page, ListTableMarker, "</table>", table) == mn::mstring::npos)
         return 0;
     mn::mvector<mn::mstring> rows;
     if (mn::between_all(table, "<tr", "</tr>", rows, true) <= 1)
         return 0;
+    if (gameRows)
+        *gameRows = static_cast<int>(rows.size() - 1);
     mn::mvector<StrHeader> kept;
     kept.reserve(rows.size() - 1);
     StrHeader h;
@@ -228,12 +232,12 @@ int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers)
     return static_cast<int>(headers.size());
 }
 
-int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers)
+int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers, int* gameRows)
 {
     const mn::mstring url = MakeStatPageUrl(gServerURLs, login, page);
     const mn::mstring text = Download(url);
     try {
-        return ParseHeadersPage(text, headers);
+        return ParseHeadersPage(text, headers, gameRows);
     } catch (const mn::mexception& e) {
         throw mn::mexception(e.msg() + " (" + url + ")");
     }

@@ -32,11 +32,14 @@ int GetServerGamesCount(const mn::mstring& login);
 
 // The headers of a list page's table rows, in page order (the head row and
 // the rows not naming exactly two players left out); the count. A page
-// without the table gives 0.
-int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers);
+// without the table gives 0. gameRows (when given) receives the number of
+// rows after the head row, read or not: more rows than headers means games
+// that the page lists but that could not be read.
+int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers, int* gameRows = nullptr);
 // Downloads page `page` (from 1) of the login's list and parses it; a row
 // that cannot be read throws its reason followed by the page address.
-int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers);
+int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers,
+                     int* gameRows = nullptr);
 
 // One table row; false when it does not name exactly two players. A row
 // without the time cell, with a bad time or without a record id throws.

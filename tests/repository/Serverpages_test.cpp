@@ -34,9 +34,7 @@ ServerGame Game(int pid, const std::string& a, const std::string& b, const std::
 // A row with a third player link.
 std::string ThreePlayerRow(int pid)
 {
-    std::string row = GameServer::Row(Game(pid, "ala", "ola", "zw."));
-    row.insert(row.find("<td><small>"), "<td><a href=\"/stat.phtml?gid=bb&uid=ewa\">ewa</a></td>");
-    return row;
+    return GameServer::ThreePlayerRow(Game(pid, "ala", "ola", "zw."));
 }
 
 TEST(GameTime, PolishWallClockTimeBecomesUtc)
