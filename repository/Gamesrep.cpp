@@ -58,13 +58,18 @@ void Explorer::RequireObjects() const
         throw mn::mexception("Objs not set");
 }
 
-void Explorer::CheckGroupName(const mn::mstring& name)
+bool Explorer::IsGroupName(const mn::mstring& name)
 {
     bool ok = !name.empty() && name != "." && name != "..";
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
             ok = false;
-    if (!ok)
+    return ok;
+}
+
+void Explorer::CheckGroupName(const mn::mstring& name)
+{
+    if (!IsGroupName(name))
         throw mn::badargs_ex("Nieprawid\xB3owa nazwa grupy: \"" + name + "\"");
 }
 
@@ -174,7 +179,25 @@ void Explorer::CreateGroup(const mn::mstring& group, const mn::mstring& director
 
 bool Explorer::GroupExists(const mn::mstring& group, const mn::mstring& directory)
 {
-    return FileExists((directory + "/" + group + ".ind").c_str());
+    return FileExists(Paths{group, directory}.MakePath(FileName(group, ".ind")).c_str());
+}
+
+std::vector<mn::mstring> Explorer::ListGroups(const mn::mstring& directory)
+{
+    static const char extension[] = ".ind";
+    const size_t extensionLength = sizeof extension - 1;
+    std::vector<mn::mstring> groups;
+    const io::FileSet indexes(std::string(directory.c_str(), directory.length()) + "/*" + extension);
+    for (const std::string& file : indexes.files) {
+        mn::mstring group;
+        if (!NameFromDisk(std::string_view(file).substr(0, file.size() - extensionLength), group) ||
+            !IsGroupName(group))
+            continue;
+        // An older version's name and its UTF-8 namesake are one group.
+        if (std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    }
+    return groups;
 }
 
 // ---- Logins ----

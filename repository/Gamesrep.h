@@ -75,8 +75,13 @@ public:
     // which marks the group as existing, comes last.
     static void CreateGroup(const mn::mstring& group, const mn::mstring& directory);
     static bool GroupExists(const mn::mstring& group, const mn::mstring& directory);
-    // Throws a message for the user unless name is one plain path
-    // component (not empty, ".", "..", no separator or control character).
+    // The names of the directory's groups (of its .ind files), in file name
+    // order; see Paths for the names on disk.
+    static std::vector<mn::mstring> ListGroups(const mn::mstring& directory);
+    // Whether name is one plain path component (not empty, ".", "..", no
+    // separator or control character); CheckGroupName throws a message for
+    // the user when it is not.
+    static bool IsGroupName(const mn::mstring& name);
     static void CheckGroupName(const mn::mstring& name);
 
     const Paths& GetPaths() const { return paths_; }
