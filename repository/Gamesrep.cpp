@@ -431,7 +431,9 @@ bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
         std::swap(game.moves, parsed.moves);
         return true;
     } catch (const mn::mexception& e) {
-        progress.Message("Pomini\xEAto zapis gry " + mn::Conv<int>::ToString(pid) + ": " + e.msg());
+        // The address before the reason, which may be long: a log line is cut.
+        progress.Message("Pomini\xEAto zapis gry " + mn::Conv<int>::ToString(pid) + " (" + MakeRecordUrl(pid) +
+                         "): " + e.msg());
         return false;
     }
 }

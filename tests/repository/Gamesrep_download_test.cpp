@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/Dict.h"
 #include "foundation/ScratchDir.h"
 #include "repository/GameServer.h"
 #include "repository/RepoTestSupport.h"
@@ -283,6 +284,26 @@ TEST_F(HeaderDownload, ARepeatedPageEndsTheDownload)
         EXPECT_EQ(Held(*e, login), Range(100, c.games)) << c.repeated;
         EXPECT_EQ(SavedCount(folder, *e, login), c.games) << c.repeated;
     }
+}
+
+// A record that cannot be read is skipped with a line that names the game
+// and the address it came from before the reason.
+TEST_F(HeaderDownload, ASkippedRecordNamesItsAddress)
+{
+    Publish("ala", 1, 7);
+    server_.SetRecord(7, "to nie jest zapis");
+    const wg::Rules rules = lxtest::PolishRules();
+    const sc::Dictionary dictionary;
+    auto e = Open("games");
+    e->SetObjects(&dictionary, &rules);
+    JobLog log;
+    std::list<gm::StrHeader> headers;
+    e->DownloadHeaders(M("ala"), headers, JobLog::Callback);
+    std::list<gp::Game> games;
+    EXPECT_EQ(e->DownloadRecords(headers, games, JobLog::Callback), 0);
+    ASSERT_EQ(log.messages.size(), 1u);
+    const std::string start = "Pomini\xEAto zapis gry 7 (" + server_.Root() + "/prze.phtml/7.txt?gid=bb): ";
+    EXPECT_EQ(log.messages[0].substr(0, start.size()), start);
 }
 
 }  // namespace
