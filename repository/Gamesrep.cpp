@@ -34,6 +34,13 @@ mn::mstring FileName(const mn::mstring& group, const char* extension)
     return group + extension;
 }
 
+// A log line about a page of the login's game list: "Strona <page> listy
+// gier" + what + the page address.
+mn::mstring PageNote(const mn::mstring& login, int page, const mn::mstring& what)
+{
+    return mn::format("Strona %d listy gier", page) + what + " (" + MakeStatPageUrl(gServerURLs, login, page) + ")";
+}
+
 }  // namespace
 
 Explorer::Explorer() = default;
@@ -364,15 +371,14 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
         const int n = FetchHeadersPage(login, page, headers, &rows);
         auto note = [&](const mn::mstring& what) {
             whole = false;
-            progress.Message(mn::format("Strona %d listy gier", page) + what + " (" +
-                             MakeStatPageUrl(gServerURLs, login, page) + ")");
+            progress.Message(PageNote(login, page, what));
         };
         if (n < rows)
             note(mn::format(": odczytano %d z %d gier", n, rows));
-        if (n == 0) {
+        else if (n == 0)
             note(" nie zawiera gier");
+        if (n == 0)
             break;
-        }
         if (!RecordExists(headers[0].pid)) {
             note(mn::format(": zapis pierwszej gry (%d) nie istnieje na serwerze", headers[0].pid));
             break;
@@ -411,7 +417,7 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
         progress.Message(mn::format("Niepe\xB3na lista gier loginu '%s': pobrano %lld z %lld nowych; brakuj\xB9"
                                     "ce gry zostan\xB9 pobrane przy nast\xEApnym pobieraniu",
                                     login.c_str(), static_cast<long long>(fetched),
-                                    static_cast<long long>(std::max<int64_t>(total - stored, 0))));
+                                    static_cast<long long>(total - stored)));
     progress.End(fetched);
     lastDownload_ = IntPair(uid, static_cast<int32_t>(complete ? total : stored));
     lastDownloadPaths_ = paths_;
