@@ -126,7 +126,9 @@ public:
     int DownloadRecords(const std::list<StrHeader>& headers, std::list<gp::Game>& games,
                         mn::ProgressCallback callback);
     // Adds the new headers with their games (parallel lists); a header whose
-    // game is empty is added without a record. The number added.
+    // game is empty is added without a record. The count the last header
+    // download left is stored when that download was of this login and ran
+    // in this group. The number added.
     int AddGames(int loginId, const std::list<StrHeader>& headers, const std::list<gp::Game>& games);
     // Downloads the records of headers that have none; the number stored.
     int CompleteGames(mn::ProgressCallback callback);
