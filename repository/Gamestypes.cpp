@@ -5,8 +5,8 @@
 
 #include "dictionary/Codepage.h"
 #include "dictionary/Lang.h"
-#include "foundation/Paths.h"
 #include "foundation/Mexception.h"
+#include "foundation/Paths.h"
 
 namespace gm {
 
