@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 
 namespace mn {
 
@@ -177,18 +178,26 @@ int HttpStatusCode(const mstring& statusLine)
 void HttpGet(const mstring& url, mstring& out, const NetLimits& limits)
 {
     out.clear();
+    // The address's own faults name it in their text.
     UrlParts parts = SplitUrl(url);
-    std::optional<SocketClient> socket;
-    SendRequest(socket, parts, limits);
     try {
-        ReadResponse(*socket, out);
+        std::optional<SocketClient> socket;
+        SendRequest(socket, parts, limits);
+        try {
+            ReadResponse(*socket, out);
+        } catch (const mexception& e) {
+            // A silent or flooding server is a failed communication.
+            if (socket->HitLimit())
+                ThrowCommFailed(e.msg());
+            throw;
+        }
     } catch (const mexception& e) {
         out.clear();
-        // The system's own receive errors pass bare; a silent or flooding
-        // server is a failed communication.
-        if (socket->HitLimit())
-            ThrowCommFailed(e.msg());
-        throw;
+        // The user is told which page failed. An exception of a kind of its
+        // own is left as it is, for a caller that catches that kind.
+        if (typeid(e) != typeid(mexception))
+            throw;
+        throw mexception(e.msg() + " (" + url + ")");
     }
 }
 

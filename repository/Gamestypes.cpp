@@ -1,9 +1,12 @@
 #include "repository/Gamestypes.h"
 
+#include <string>
 #include <utility>
 
+#include "dictionary/Codepage.h"
 #include "dictionary/Lang.h"
 #include "foundation/Mexception.h"
+#include "foundation/Paths.h"
 
 namespace gm {
 
@@ -16,6 +19,33 @@ void CheckMagic(mn::rfile& f, uint32_t magic)
 void ThrowDamaged()
 {
     throw mn::io_mexception("Read error", "rfile::Read");
+}
+
+mn::mstring Paths::MakePath(const mn::mstring& name) const
+{
+    const std::string utf8 = sc::ToUtf8(sc::CodePage::Cp1250, std::string_view(name.c_str(), name.length()));
+    const mn::mstring path = directory + "/" + mn::mstring(utf8.data(), static_cast<uint32_t>(utf8.size()));
+    // Only a name with a letter beyond ASCII is written otherwise in UTF-8.
+    if (utf8.size() != name.length() && !FileExists(path.c_str())) {
+        const mn::mstring older = directory + "/" + name;
+        if (FileExists(older.c_str()))
+            return older;
+    }
+    return path;
+}
+
+bool NameFromDisk(std::string_view onDisk, mn::mstring& name)
+{
+    unsigned unmapped = 0;
+    mn::mstring read = sc::FromUtf8(sc::CodePage::Cp1250, onDisk, '?', &unmapped);
+    if (unmapped != 0) {
+        for (char c : onDisk)
+            if (sc::ToUnicode(sc::CodePage::Cp1250, static_cast<unsigned char>(c)) == 0)
+                return false;
+        read = mn::mstring(onDisk.data(), static_cast<uint32_t>(onDisk.size()));
+    }
+    name.swap(read);
+    return true;
 }
 
 namespace {

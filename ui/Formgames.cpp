@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 
 #include "platform/Controls.h"
 #include "platform/Error.h"
@@ -525,13 +524,8 @@ void TfrmGames::ListGroups()
 {
     const QString text = cmbGroupName->currentText();
     cmbGroupName->clear();
-    std::error_code error;
-    const std::filesystem::path folder(platform::PathFromQString(Cp(directory_)));
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ind") == 0 && !it->is_directory(error))
-            cmbGroupName->addItem(platform::QStringFromPath(name.substr(0, name.size() - 4)));
-    }
+    for (const mn::mstring& group : gm::Explorer::ListGroups(directory_))
+        cmbGroupName->addItem(Cp(group));
     cmbGroupName->setEditText(text);
 }
 

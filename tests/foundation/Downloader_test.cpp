@@ -20,7 +20,8 @@ const std::string CommFailed = "Komunikacja z serwerem nie powiod\xB3" "a si\xEA
 
 struct Outcome {
     std::string body;
-    std::string error;  // empty when the download succeeded
+    std::string error;       // empty when the download succeeded; the page named at its end cut off
+    bool namesPage = false;  // the error ended with " (" + url + ")"
 };
 
 Outcome Get(const std::string& url, const mn::NetLimits& limits = mn::NetLimits())
@@ -31,6 +32,12 @@ Outcome Get(const std::string& url, const mn::NetLimits& limits = mn::NetLimits(
         mn::HttpGet(mn::mstring(url.data(), static_cast<uint32_t>(url.size())), out, limits);
     } catch (const mn::mexception& e) {
         result.error = e.msg().c_str();
+    }
+    const std::string page = " (" + url + ")";
+    const size_t size = result.error.size();
+    if (size > page.size() && result.error.compare(size - page.size(), page.size(), page) == 0) {
+        result.error.resize(size - page.size());
+        result.namesPage = true;
     }
     result.body.assign(out.c_str(), out.length());
     if (!result.error.empty()) {
@@ -241,6 +248,43 @@ TEST(HttpGetTest, AConnectionThatIsNeverAnsweredTimesOut)
     limits.connectTimeoutMs = 200;
     EXPECT_EQ(Get("http://127.0.0.1:" + std::to_string(listener.port) + "/a", limits).error,
               CommFailed + std::strerror(ETIMEDOUT));
+}
+
+// Whatever goes wrong once the address has been read, the message keeps its
+// own text first and names the page last; a fault of the address itself
+// names the address in its text already.
+TEST(HttpGetTest, EveryFailureNamesThePage)
+{
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        std::string error;
+    } cases[] = {
+        {"not found", CannedReply{"HTTP/1.0 404 Not Found\r\n\r\nmissing"}, "responce code not OK"},
+        {"headers ended by LF only", CannedReply{"HTTP/1.0 200 OK\n\nbody"}, "cannot find contents in server response"},
+        {"cut-off body", CannedReply{"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n12345"},
+         CommFailed + "niepe\xB3na odpowied\x9F serwera"},
+        {"silent", CannedReply{"HTTP/1.0 200 OK\r\n", true}, CommFailed + std::strerror(ETIMEDOUT)},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(c.reply);
+        const std::string url = server.Url("/stat.phtml?gid=bb&uid=ala&sk=2&page=3");
+        Outcome got = Get(url, Quick());
+        EXPECT_EQ(got.error, c.error) << c.name;
+        EXPECT_TRUE(got.namesPage) << c.name;
+    }
+    unsigned short closedPort;
+    {
+        LoopbackServer gone(CannedReply{""});
+        closedPort = gone.Port();
+    }
+    Outcome refused = Get("http://127.0.0.1:" + std::to_string(closedPort) + "/a", Quick());
+    EXPECT_EQ(refused.error, CommFailed + std::strerror(ECONNREFUSED));
+    EXPECT_TRUE(refused.namesPage);
+
+    Outcome badAddress = Get("http://host/a b", Quick());
+    EXPECT_EQ(badAddress.error, "invalid character in url: http://host/a b");
+    EXPECT_FALSE(badAddress.namesPage);
 }
 
 TEST(HttpStatusCodeTest, SecondWord)
