@@ -297,6 +297,33 @@ TEST_F(MainWindowTest, HandAddedKeysAndServerAddressesSurviveAWrite)
     gServerURLs = ServerURLs();
 }
 
+// A value with blanks at its ends comes back as it was typed.
+TEST_F(MainWindowTest, PathsWithBlanksAtTheirEndsSurviveARestart)
+{
+    TForm1& first = Open();
+    first.fraWordList->SetPath(QStringLiteral("  moje słowa.txt "));
+    first.fraTiles->SetPath(QStringLiteral("\"płytki\".bmp"));
+    Close();
+    EXPECT_NE(SettingsText().find("WordList=\"  moje s\xC5\x82owa.txt \"\r\n"), std::string::npos);
+    TForm1& second = Open();
+    EXPECT_EQ(second.fraWordList->Path(), QStringLiteral("  moje słowa.txt "));
+    EXPECT_EQ(second.fraTiles->Path(), QStringLiteral("\"płytki\".bmp"));
+}
+
+// The settings file of the program's Windows days is code page 1250.
+TEST_F(MainWindowTest, ACodePage1250SettingsFileKeepsItsPolishLetters)
+{
+    dir.Write("lexoran.ini", "[Dicts]\r\nWordList=s\xB3owa \xBF\xF3\xB3te.txt\r\n[Own]\r\nMine=\x8C\xE6\r\n");
+    TForm1& form = Open();
+    EXPECT_EQ(form.fraWordList->Path(), QStringLiteral("słowa żółte.txt"));
+    Close();
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("WordList=s\xC5\x82owa \xC5\xBC\xC3\xB3\xC5\x82te.txt\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Mine=\xC5\x9A\xC4\x87\r\n"), std::string::npos);
+    TForm1& again = Open();
+    EXPECT_EQ(again.fraWordList->Path(), QStringLiteral("słowa żółte.txt"));
+}
+
 TEST_F(MainWindowTest, OneBadValueTakesItsDefaultAndTheRestIsRead)
 {
     dir.Write("lexoran.ini", "[Dicts]\r\nLoadSet=maybe\r\nLoadMean=1\r\nMainDict=other.dic\r\n"
