@@ -253,7 +253,9 @@ void TForm1::ShowCentered(QWidget* window)
 void TForm1::ShowProgressForm()
 {
     setEnabled(false);
-    setCursor(Qt::BlankCursor);
+    // The pointer says the program is busy; HideProgressForm gives the
+    // arrow back, whichever way the build ends.
+    setCursor(Qt::WaitCursor);
     if (frmProgress != nullptr)
         frmProgress->ShowCentredOver(this);
 }

@@ -487,6 +487,38 @@ TEST_F(MainWindowTest, BuildingTheDictionariesLogsEachResult)
     EXPECT_EQ(boxes.size(), 1);
 }
 
+// While the dictionaries are built the pointer shows the wait cursor over
+// the main window; the arrow comes back however the build ends.
+TEST_F(MainWindowTest, BuildingShowsTheWaitCursorAndGivesTheArrowBack)
+{
+    struct Case {
+        const char* name;
+        const char* mainDict;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"built", "main.dic", "Czas = N ms"},
+        {"failed", "no/such/folder/main.dic", "*** Nie można utworzyć podst. słownika: "},
+    };
+    for (const Case& c : cases) {
+        TForm1& form = Open();
+        form.fraMainDict->SetPath(QString::fromUtf8(c.mainDict));
+        // The build lets events through before it starts and at every
+        // step: the second timer fires during the build.
+        std::vector<Qt::CursorShape> during;
+        QTimer::singleShot(0, &form, [&] {
+            QTimer::singleShot(0, &form, [&] { during.push_back(form.cursor().shape()); });
+        });
+        QTest::mouseClick(form.btnCreate, Qt::LeftButton);
+        EXPECT_EQ(during, std::vector<Qt::CursorShape>{Qt::WaitCursor}) << c.name;
+        EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor) << c.name;
+        EXPECT_TRUE(form.isEnabled()) << c.name;
+        ASSERT_FALSE(Log().isEmpty()) << c.name;
+        EXPECT_TRUE(Untimed(Log()).back().startsWith(QString::fromUtf8(c.lastLine))) << c.name;
+        Close();
+    }
+}
+
 TEST_F(MainWindowTest, AnsweringNoBuildsNothing)
 {
     fs::remove(dir.File("main.dic"));
@@ -511,6 +543,7 @@ TEST_F(MainWindowTest, ClosingDuringABuildStopsItAndEndsTheProgram)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(frmProgress->isVisible());
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(dir.Read("main.dic"), old);
     EXPECT_NE(SettingsText().find("[Dicts]"), std::string::npos);
 }
