@@ -36,6 +36,7 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formfilter.h"
 #include "ui/Formreport.h"
@@ -700,8 +701,7 @@ void TfrmGames::btnSummaryClick()
         return;
     PrepareReport();
     frmReport->SetObjects(objects_, &repository_);
-    frmReport->show();
-    frmReport->raise();
+    platform::ShowOnScreen(frmReport);
 }
 
 void TfrmGames::ShowStats()
@@ -712,8 +712,7 @@ void TfrmGames::ShowStats()
         CollectReports();
     frmStats->SetObjects(objects_, &repository_, &summary_);
     frmStats->ShowReports(reports_);
-    frmStats->show();
-    frmStats->raise();
+    platform::ShowOnScreen(frmStats);
 }
 
 void TfrmGames::btnStatsClick()
@@ -725,6 +724,7 @@ void TfrmGames::btnFilterClick()
 {
     if (frmFilter == nullptr)
         return;
+    platform::PlaceCentredOver(frmFilter, this);
     if (frmFilter->exec() != QDialog::Accepted || !frmFilter->Changed())
         return;
     if (frmStats != nullptr)
@@ -738,6 +738,7 @@ void TfrmGames::btnColumnsClick()
 {
     if (frmStatCols == nullptr)
         return;
+    platform::PlaceCentredOver(frmStatCols, this);
     if (frmStatCols->exec() == QDialog::Accepted && frmStats != nullptr)
         frmStats->ApplyColumnVisibility();
 }

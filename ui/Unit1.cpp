@@ -27,6 +27,7 @@
 #include "platform/Error.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
@@ -305,8 +306,7 @@ void TForm1::LogError(const QString& text, bool box)
 
 void TForm1::ShowCentered(QWidget* window)
 {
-    window->move(x() + (width() - window->width()) / 2, y() + (height() - window->height()) / 2);
-    window->show();
+    platform::ShowCentredOver(window, this);
 }
 
 void TForm1::ShowProgressForm()
@@ -541,9 +541,7 @@ void TForm1::btnGamesClick()
     if (!EnsureFiles(true, true, false))
         return;
     frmGames->SetUserObjects(&objects_);
-    frmGames->show();
-    frmGames->raise();
-    frmGames->activateWindow();
+    platform::ShowOnScreen(frmGames);
 }
 
 void TForm1::btnStartClick()
@@ -602,6 +600,7 @@ void TForm1::btnAnagrammerClick()
 
 void TForm1::btnOptionsClick()
 {
+    platform::PlaceCentredOver(frmOptions, this);
     if (frmOptions->exec() != QDialog::Accepted)
         return;
     if (frmOptions->Property(frmOptions->cbxShowHints).IsModified())
