@@ -35,6 +35,7 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formfilter.h"
 #include "ui/Formreport.h"
@@ -694,8 +695,7 @@ void TfrmGames::btnSummaryClick()
         return;
     PrepareReport();
     frmReport->SetObjects(objects_, &repository_);
-    frmReport->show();
-    frmReport->raise();
+    platform::ShowOnScreen(frmReport);
 }
 
 void TfrmGames::ShowStats()
@@ -706,8 +706,7 @@ void TfrmGames::ShowStats()
         CollectReports();
     frmStats->SetObjects(objects_, &repository_, &summary_);
     frmStats->ShowReports(reports_);
-    frmStats->show();
-    frmStats->raise();
+    platform::ShowOnScreen(frmStats);
 }
 
 void TfrmGames::btnStatsClick()
@@ -719,6 +718,7 @@ void TfrmGames::btnFilterClick()
 {
     if (frmFilter == nullptr)
         return;
+    platform::PlaceCentredOver(frmFilter, this);
     if (frmFilter->exec() != QDialog::Accepted || !frmFilter->Changed())
         return;
     if (frmStats != nullptr)
@@ -732,6 +732,7 @@ void TfrmGames::btnColumnsClick()
 {
     if (frmStatCols == nullptr)
         return;
+    platform::PlaceCentredOver(frmStatCols, this);
     if (frmStatCols->exec() == QDialog::Accepted && frmStats != nullptr)
         frmStats->ApplyColumnVisibility();
 }

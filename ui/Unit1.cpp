@@ -27,13 +27,18 @@
 #include "platform/Error.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
+#include "ui/Formfilter.h"
 #include "ui/Formgame.h"
 #include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formreport.h"
+#include "ui/Formstatcols.h"
+#include "ui/Formstats.h"
 #include "ui/Formtraining.h"
 #include "ui/Formtrainingopts.h"
 #include "ui/Mvclutils.h"
@@ -46,6 +51,61 @@ TfrmProgress* frmProgress = nullptr;
 TfrmAnagrammer* frmAnagrammer = nullptr;
 TfrmTraining* frmTraining = nullptr;
 TfrmTrainingOpts* frmTrainingOpts = nullptr;
+
+void CreateWindows()
+{
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    frmOptions = new TfrmOptions;
+    frmBlank = new TfrmBlank;
+    frmProgress = new TfrmProgress;
+    frmGames = new TfrmGames;
+    frmFilter = new TfrmFilter;
+    frmReport = new TfrmReport;
+    frmStatCols = new TfrmStatCols;
+    frmStats = new TfrmStats(frmStatCols);
+    frmGameMode = new TfrmGameMode;
+    frmGame = new TfrmGame(frmOptions);
+    frmAnagrammer = new TfrmAnagrammer;
+    frmTraining = new TfrmTraining;
+    frmTrainingOpts = new TfrmTrainingOpts;
+    frmTraining->SetOptions(frmOptions);
+    frmTraining->SetBlankWindow(frmBlank);
+    frmTrainingOpts->SetTraining(frmTraining);
+    Form2->SetOptions(frmOptions);
+    // A right press on a blank on the board asks for its letter there.
+    Form2->SetBlankWindow(frmBlank);
+}
+
+namespace {
+
+template <class T>
+void Free(T*& window)
+{
+    delete window;
+    window = nullptr;
+}
+
+} // namespace
+
+void FreeWindows()
+{
+    Free(frmTrainingOpts);
+    Free(frmTraining);
+    Free(frmAnagrammer);
+    Free(frmGame);
+    Free(frmGameMode);
+    Free(frmStats);
+    Free(frmStatCols);
+    Free(frmReport);
+    Free(frmFilter);
+    Free(frmGames);
+    Free(frmProgress);
+    Free(frmBlank);
+    Free(frmOptions);
+    Free(Form2);
+    Free(Form1);
+}
 
 namespace {
 
@@ -246,14 +306,15 @@ void TForm1::LogError(const QString& text, bool box)
 
 void TForm1::ShowCentered(QWidget* window)
 {
-    window->move(x() + (width() - window->width()) / 2, y() + (height() - window->height()) / 2);
-    window->show();
+    platform::ShowCentredOver(window, this);
 }
 
 void TForm1::ShowProgressForm()
 {
     setEnabled(false);
-    setCursor(Qt::BlankCursor);
+    // The pointer says the program is busy; HideProgressForm gives the
+    // arrow back, whichever way the build ends.
+    setCursor(Qt::WaitCursor);
     if (frmProgress != nullptr)
         frmProgress->ShowCentredOver(this);
 }
@@ -480,9 +541,7 @@ void TForm1::btnGamesClick()
     if (!EnsureFiles(true, true, false))
         return;
     frmGames->SetUserObjects(&objects_);
-    frmGames->show();
-    frmGames->raise();
-    frmGames->activateWindow();
+    platform::ShowOnScreen(frmGames);
 }
 
 void TForm1::btnStartClick()
@@ -541,6 +600,7 @@ void TForm1::btnAnagrammerClick()
 
 void TForm1::btnOptionsClick()
 {
+    platform::PlaceCentredOver(frmOptions, this);
     if (frmOptions->exec() != QDialog::Accepted)
         return;
     if (frmOptions->Property(frmOptions->cbxShowHints).IsModified())

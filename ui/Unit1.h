@@ -202,3 +202,10 @@ extern TfrmProgress* frmProgress;
 extern TfrmAnagrammer* frmAnagrammer;
 extern TfrmTraining* frmTraining;
 extern TfrmTrainingOpts* frmTrainingOpts;
+
+// The program's fifteen windows, made in start-up order (the main window
+// first) and wired to each other; none is shown. FreeWindows deletes them in
+// the reverse order, so that the main window, owner of the loaded objects,
+// goes after every window that uses them, and nulls the globals.
+void CreateWindows();
+void FreeWindows();

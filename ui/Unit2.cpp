@@ -19,6 +19,7 @@
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formblank.h"
 #include "ui/Formoptions.h"
@@ -300,6 +301,8 @@ void TForm2::FormCreate()
 void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Whoever opens the window, it opens wholly on the screen.
+    platform::KeepOnScreen(this);
     lbxGame->setFocus();
 }
 
@@ -411,6 +414,7 @@ void TForm2::InitPainter()
         ready_ = false;
         const mn::point<int> preferred = painter_.GetPreferredSize();
         resize(width() + preferred.x - PaintBox1->width(), height() + preferred.y - PaintBox1->height());
+        platform::KeepOnScreen(this);
     }
     painter_.SetFixedRatio(options_->cbxBlockRatio->isChecked());
     painter_.SetShowCoords(options_->cbxShowCoords->isChecked());
@@ -536,7 +540,10 @@ void TForm2::btnAnalyzeClick()
 
 void TForm2::btnOptionsClick()
 {
-    if (options_ == nullptr || options_->exec() != QDialog::Accepted)
+    if (options_ == nullptr)
+        return;
+    platform::PlaceCentredOver(options_, this);
+    if (options_->exec() != QDialog::Accepted)
         return;
     if (options_->Property(options_->pnlBgColor).IsModified())
         painter_.SetBackColor(BoardColor(options_->pnlBgColor->Color()));

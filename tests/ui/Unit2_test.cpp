@@ -232,26 +232,27 @@ TEST_F(AnalysisWindow, ARightPressOnABlankChoosesTheLetterItPlays)
 // the window was ever shown; they hold when it is shown and when it grows.
 TEST_F(AnalysisWindow, ThePanelWidthsOfTheSettingsHold)
 {
-    form->resize(1100, 750);
+    // A window that fits on the screen, where it opens.
+    form->resize(780, 560);
     WidthProperty<QWidget> right(form->Panel6), moves(form->Panel3);
-    right.SetInt(650);
+    right.SetInt(500);
     moves.SetString(QStringLiteral("260"));
     form->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(650, form->Panel6->width());
+    EXPECT_EQ(500, form->Panel6->width());
     EXPECT_EQ(260, form->Panel3->width());
-    EXPECT_EQ(650, right.GetInt());
+    EXPECT_EQ(500, right.GetInt());
     form->resize(1300, 750);
     QCoreApplication::processEvents();
-    EXPECT_EQ(650, form->Panel6->width());
+    EXPECT_EQ(500, form->Panel6->width());
     EXPECT_EQ(260, form->Panel3->width());
     // A shown window takes the widths as a drag of the handles would.
-    right.SetInt(500);
+    right.SetInt(450);
     moves.SetInt(180);
     QCoreApplication::processEvents();
-    EXPECT_EQ(500, form->Panel6->width());
+    EXPECT_EQ(450, form->Panel6->width());
     EXPECT_EQ(180, form->Panel3->width());
-    EXPECT_EQ(1300 - 500 - form->Splitter1->handleWidth(), form->Panel1->width());
+    EXPECT_EQ(1300 - 450 - form->Splitter1->handleWidth(), form->Panel1->width());
     // A window narrower than the right part keeps a board in sight.
     form->resize(520, 750);
     QCoreApplication::processEvents();
