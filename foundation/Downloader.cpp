@@ -114,6 +114,8 @@ void SendRequest(std::optional<SocketClient>& socket, const UrlParts& url, const
         socket->Send("GET " + url.path + " HTTP/1.0\n");
         socket->Send("Host: " + url.host + "\n");
         socket->Send("\n");
+    } catch (const stopped_ex&) {
+        throw;  // the caller's own stop, no failure of the server
     } catch (const mexception& e) {
         ThrowCommFailed(e.msg());
     } catch (...) {

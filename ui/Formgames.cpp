@@ -1,5 +1,6 @@
 #include "ui/Formgames.h"
 
+#include "foundation/Socket.h"
 #include "repository/Statreport.h"
 #include "rules/Rules.h"
 #include "ui/Gameslist.h"
@@ -62,10 +63,13 @@ QString Cp(const mn::mstring& text)
 
 // Marks a job as running for its scope: busy set and the requests cleared at
 // the start; busy cleared however the job ends. A job that ended by an
-// exception after a close was asked for still closes the window.
+// exception after a close was asked for still closes the window. Meanwhile
+// every network wait of the job lets the events through and gives up once a
+// stop was asked for.
 class TfrmGames::JobScope {
 public:
-    explicit JobScope(TfrmGames& form) : form_(form)
+    explicit JobScope(TfrmGames& form)
+        : form_(form), wait_([&form] { form.WaitTurn(); }, [&form] { return form.stopRequested_; })
     {
         form_.busy_ = true;
         form_.stopRequested_ = false;
@@ -86,6 +90,7 @@ public:
 
 private:
     TfrmGames& form_;
+    mn::NetWaitScope wait_;
 };
 
 TfrmGames::TfrmGames(QWidget* parent) : QWidget(parent, Qt::Window), directory_("games"), model_(new GamesListModel(this))
@@ -315,23 +320,18 @@ int TfrmGames::Progress(const mn::ProgressInfo& info)
         ProgressBar1->setValue(0);
         jobStart_ = now;
         lastPaint_ = now;
+        lastStep_ = -1;
         repaint();
         break;
-    case mn::progStep: {
-        if (now - lastPaint_ >= PaintInterval) {
-            const int64_t maximum = ProgressBar1->maximum();
-            const int64_t position = std::clamp<int64_t>(info.value, 0, maximum);
-            ProgressBar1->setValue(static_cast<int>(position));
-            const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_).count();
-            const int64_t remaining = std::max<int64_t>(0, (maximum - position) * seconds / (position + 1)) + 1;
-            lblTime->setText(QStringLiteral("Pozostało sekund: %1").arg(remaining));
-            lastPaint_ = now;
-        } else {
+    case mn::progStep:
+        lastStep_ = info.value;
+        if (now - lastPaint_ >= PaintInterval)
+            ShowStep(now);
+        else
             events = now - lastEvents_ >= EventInterval;
-        }
         break;
-    }
     case mn::progEnd:
+        lastStep_ = -1;
         ProgressBar1->setValue(ProgressBar1->maximum());
         lblTime->setText(QStringLiteral("Wykonano."));
         break;
@@ -346,6 +346,26 @@ int TfrmGames::Progress(const mn::ProgressInfo& info)
         QCoreApplication::processEvents();
     }
     return stopRequested_ ? 0 : 1;
+}
+
+void TfrmGames::ShowStep(std::chrono::steady_clock::time_point now)
+{
+    const int64_t maximum = ProgressBar1->maximum();
+    const int64_t position = std::clamp<int64_t>(lastStep_, 0, maximum);
+    ProgressBar1->setValue(static_cast<int>(position));
+    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_).count();
+    const int64_t remaining = std::max<int64_t>(0, (maximum - position) * seconds / (position + 1)) + 1;
+    lblTime->setText(QStringLiteral("Pozostało sekund: %1").arg(remaining));
+    lastPaint_ = now;
+}
+
+void TfrmGames::WaitTurn()
+{
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (lastStep_ >= 0 && now - lastPaint_ >= PaintInterval)
+        ShowStep(now);
+    lastEvents_ = now;
+    QCoreApplication::processEvents();
 }
 
 // ---- Stop and close ----
@@ -403,10 +423,34 @@ QStringList TfrmGames::Logins() const
 
 // ---- Jobs ----
 
+bool TfrmGames::RunStoppable(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const mn::stopped_ex&) {
+        stopRequested_ = true;
+        return false;
+    }
+}
+
+int TfrmGames::CompleteGroup()
+{
+    gm::GameCounts before;
+    repository_.CountGames(-1, before);
+    int stored = 0;
+    if (!RunStoppable([&] { stored = repository_.CompleteGames(OnProgress); })) {
+        gm::GameCounts after;
+        repository_.CountGames(-1, after);
+        stored = after.stored - before.stored;
+    }
+    return stored;
+}
+
 void TfrmGames::AddGames()
 {
     JobScope job(*this);
-    int n = repository_.CompleteGames(OnProgress);
+    int n = CompleteGroup();
     repository_.Save();
     Log(QStringLiteral("Uzupełniono %1 gier").arg(n));
     if (!stopRequested_ && !closeRequested_) {
@@ -414,12 +458,17 @@ void TfrmGames::AddGames()
             Log(QStringLiteral("Dodawanie gier dla loginu: '%1'").arg(login));
             const mn::mstring name = platform::ToCp1250(login);
             std::list<gm::StrHeader> headers;
-            n = repository_.DownloadHeaders(name, headers, OnProgress);
+            RunStoppable([&] { n = repository_.DownloadHeaders(name, headers, OnProgress); });
             if (stopRequested_)
                 break;
             Log(QStringLiteral("Pobrano %1 nowych nagłówków").arg(n));
             std::list<gp::Game> games;
-            n = repository_.DownloadRecords(headers, games, OnProgress);
+            // Stopped inside a download, the records fetched before it are
+            // in the list (one game a header, the unfetched ones empty).
+            if (!RunStoppable([&] { n = repository_.DownloadRecords(headers, games, OnProgress); }))
+                n = static_cast<int>(std::count_if(games.begin(), games.end(), [](const gp::Game& g) {
+                    return g.PlayerCount() > 0 || g.MoveCount() > 0;
+                }));
             Log(QStringLiteral("Pobrano %1 gier").arg(n));
             const int id = repository_.GetLoginId(name);
             repository_.AddGames(id, headers, games);

@@ -5,6 +5,7 @@
 #include "foundation/Mexception.h"
 #include "foundation/Mtime.h"
 #include "foundation/Paths.h"
+#include "foundation/Socket.h"
 #include "rules/Rules.h"
 #include "ui/Gtileset.h"
 #include "ui/Unit1.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -550,15 +552,25 @@ void TForm1::btnStartClick()
     if (!EnsureFiles(true, true, true))
         return;
     const QString source = fraGame->Path();
+    bool opened = false;
     try {
         // A relative file name is taken from the program's folder, as the
         // other paths of the settings are.
         EnterProgramFolder();
-        objects_.OpenGame(mn::mstring(platform::PathFromQString(source).c_str()));
+        OpenGameSource(mn::mstring(platform::PathFromQString(source).c_str()));
+        opened = true;
+    } catch (const mn::stopped_ex&) {
+        LogInfo(QStringLiteral("Przerwano wczytywanie gry."));
     } catch (...) {
         LogError(QStringLiteral("Nie można wczytać gry: ") + platform::CurrentExceptionText());
+    }
+    // Asked to close meanwhile: nothing more starts.
+    if (closeRequested_) {
+        close();
         return;
     }
+    if (!opened)
+        return;
     try {
         Form2->SetUserObjects(&objects_);
         Form2->setWindowTitle(source);
@@ -569,6 +581,30 @@ void TForm1::btnStartClick()
         Form2->close();
         LogError(QStringLiteral("Nie można otworzyc gry: ") + text);
     }
+}
+
+void TForm1::OpenGameSource(const mn::mstring& source)
+{
+    // As during a build, the window is disabled so that no second command
+    // starts inside the wait; the close box works and gives the wait up.
+    const QPointer<QWidget> focus = focusWidget();
+    fetching_ = true;
+    setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    const struct FetchEnd {
+        TForm1& form;
+        const QPointer<QWidget>& focus;
+        ~FetchEnd()
+        {
+            form.fetching_ = false;
+            form.unsetCursor();
+            form.setEnabled(true);
+            if (focus)
+                focus->setFocus();
+        }
+    } fetchEnd{*this, focus};
+    const mn::NetWaitScope wait([] { QCoreApplication::processEvents(); }, [this] { return closeRequested_; });
+    objects_.OpenGame(source);
 }
 
 void TForm1::btnGameClick()
@@ -730,6 +766,12 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         frmGames->SetAfterClose([this] { close(); });
         frmGames->close();
+        return;
+    }
+    if (fetching_) {
+        // The download gives way at once; the window then closes.
+        closeRequested_ = true;
+        event->ignore();
         return;
     }
     if (building_) {

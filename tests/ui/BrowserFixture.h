@@ -15,7 +15,10 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,29 @@ namespace browsertest {
 
 using analysistest::M;
 using analysistest::S;
+
+const QString HeadersTitle = QStringLiteral("Pobieranie nagłówków gier");
+const QString RecordsTitle = QStringLiteral("Pobieranie zapisów gier");
+
+// Runs action the first time the log gets a line equal to line.
+class OnLogLine {
+public:
+    OnLogLine(QPlainTextEdit* log, const QString& line, std::function<void()> action)
+    {
+        connection_ = QObject::connect(log->document(), &QTextDocument::contentsChanged, [=, this] {
+            if (done_ || log->document()->lastBlock().text() != line)
+                return;
+            done_ = true;
+            action();
+        });
+    }
+    ~OnLogLine() { QObject::disconnect(connection_); }
+    bool Fired() const { return done_; }
+
+private:
+    QMetaObject::Connection connection_;
+    bool done_ = false;
+};
 
 class Browser : public ::testing::Test {
 protected:

@@ -22,29 +22,6 @@ namespace {
 
 using namespace browsertest;
 
-// Runs action the first time the log gets a line equal to line.
-class OnLogLine {
-public:
-    OnLogLine(QPlainTextEdit* log, const QString& line, std::function<void()> action)
-    {
-        connection_ = QObject::connect(log->document(), &QTextDocument::contentsChanged, [=, this] {
-            if (done_ || log->document()->lastBlock().text() != line)
-                return;
-            done_ = true;
-            action();
-        });
-    }
-    ~OnLogLine() { QObject::disconnect(connection_); }
-    bool Fired() const { return done_; }
-
-private:
-    QMetaObject::Connection connection_;
-    bool done_ = false;
-};
-
-const QString HeadersTitle = QStringLiteral("Pobieranie nagłówków gier");
-const QString RecordsTitle = QStringLiteral("Pobieranie zapisów gier");
-
 TEST_F(Browser, ANewGroupIsCreatedOnYesWithItsNameAsLogin)
 {
     games->show();

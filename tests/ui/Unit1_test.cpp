@@ -43,7 +43,9 @@
 #include "ui/Formstats.h"
 #include "ui/Formtraining.h"
 #include "ui/Formtrainingopts.h"
+#include "ui/Liveness.h"
 #include "ui/UiTest.h"
+#include "tests/repository/GameServer.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -925,6 +927,39 @@ TEST_F(ProgramWindowsOnScreen, TheAnalysisOptionsProgressAndBlankWindowsOpenWhol
         frmBlank->hide();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// A record that the game server never sends freezes nothing: the window
+// repaints and takes no second command, and closing it gives the download
+// up long before its time-out and ends the program.
+TEST_F(MainWindowTest, ClosingDuringAStalledRecordDownloadEndsItAtOnce)
+{
+    using uitest::Liveness;
+    lxtest::GameServer server;
+    TForm1& form = Open();
+    server.Install();  // in place of the address of the settings, read at the first show
+    server.Stall(7);
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QStringLiteral("7"));
+    QSignalSpy closed(&form, &TForm1::closed);
+    Liveness live(&form, [&] { return server.RequestCount() == 1; }, 500, [&] {
+        QTest::mouseClick(form.btnStart, Qt::LeftButton);
+        SavePicture(form, "main_window_stalled_record");
+        form.close();
+    });
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+
+    ASSERT_TRUE(live.Acted()) << "the window never acted during the stall";
+    EXPECT_GE(live.TicksInWait(), 2);
+    EXPECT_GE(live.PaintsInWait(), 2);
+    // The downloader waits 30 s for a silent server; the close did not.
+    EXPECT_LT(live.MsSinceAct(), 5000);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Log().back(), QStringLiteral("Przerwano wczytywanie gry."));
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
