@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <optional>
-#include <typeinfo>
 
 namespace mn {
 
@@ -193,12 +192,12 @@ void HttpGet(const mstring& url, mstring& out, const NetLimits& limits)
                 ThrowCommFailed(e.msg());
             throw;
         }
+    } catch (const stopped_ex&) {
+        out.clear();
+        throw;  // the caller's own stop, no failure of the page
     } catch (const mexception& e) {
         out.clear();
-        // The user is told which page failed. An exception of a kind of its
-        // own is left as it is, for a caller that catches that kind.
-        if (typeid(e) != typeid(mexception))
-            throw;
+        // The user is told which page failed.
         throw mexception(e.msg() + " (" + url + ")");
     }
 }
