@@ -74,16 +74,64 @@ inline const Files& SharedFiles()
     return files;
 }
 
-// Loaded objects with the record as the current game.
+// Loaded objects with a record text as the current game.
+inline void LoadFiles(UserObjects& objects, const std::string& rules, const std::string& main,
+                      const std::string& sets, const std::string& record)
+{
+    objects.LoadRules(M(rules), nullptr);
+    objects.LoadDict(M(main));
+    objects.LoadSets(M(sets));
+    gp::Game game;
+    gp::GParser(objects.GetRules()).ParseText(M(record), game);
+    objects.SetGame(game);
+}
+
 inline void LoadWorld(UserObjects& objects)
 {
     const Files& files = SharedFiles();
-    objects.LoadRules(M(files.rules), nullptr);
-    objects.LoadDict(M(files.main));
-    objects.LoadSets(M(files.sets));
-    gp::Game game;
-    gp::GParser(objects.GetRules()).ParseText(M(kRecord), game);
-    objects.SetGame(game);
+    LoadFiles(objects, files.rules, files.main, files.sets, kRecord);
+}
+
+// The Polish world: Polish letters (code page 1250) on the Scrabble board, a
+// few words in the alphabet's order, and a record whose move list and
+// players list hold capitals with accents: "PIĆ", "KÓZKi" and "POĆ" laid
+// by Ćma and Świt.
+const char* const kPolishWords[] = {"ale", "bez", "\xE6ma", "ki", "kot", "k\xF3zki", "ok", "pi",
+                                    "pi\xE6", "po", "po\xE6", "\x9F" "le", "\xBF" "al"};
+
+const std::string kPolishRecord =
+    "#1 \xC6ma : 22\n"
+    "#2 \x8Cwit : 12\n"
+    "1. pi\xE6" "abcd: h8- pi\xE6 +10\n"
+    "k\xF3zkefg: i4+ k\xF3zki +12\n"
+    "2. po\xE6" "abcd: h10- po\xE6 +12\n"
+    "efglmnr: P\n";
+
+struct PolishFiles {
+    ScratchDir dir;
+    std::string rules, main, sets;
+
+    PolishFiles()
+    {
+        wg::Rules polish(0);
+        polish.Language = sc::Language(sc::Language::Polish1250);
+        rules = dir.File("rules.ini");
+        polish.SaveFile(M(rules));
+        std::string list;
+        for (const char* w : kPolishWords)
+            list += std::string(w) + "\n";
+        const std::string words = dir.Write("words.txt", list);
+        main = dir.File("main.dic");
+        DictMaker().BuildMainDictionary(polish.Language, M(words), M(main), nullptr);
+        sets = dir.File("7set.dic");
+        DictMaker().BuildSetsDictionary(polish.Language, M(words), unsigned(polish.RackSize), M(sets), nullptr);
+    }
+};
+
+inline void LoadPolishWorld(UserObjects& objects)
+{
+    static const PolishFiles files;
+    LoadFiles(objects, files.rules, files.main, files.sets, kPolishRecord);
 }
 
 }  // namespace analysistest

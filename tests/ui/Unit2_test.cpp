@@ -23,8 +23,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "foundation/Mexception.h"
 #include "platform/Messages.h"
@@ -74,6 +76,54 @@ std::string WriteTiles(const ScratchDir& dir, const sc::Language& lang)
     const std::string path = dir.File("tiles.bmp");
     image.save(QString::fromStdString(path), "BMP");
     return path;
+}
+
+// The first and last rows of ink (pixels darker than mid grey) in a part
+// of an image; last < first when there is none.
+std::pair<int, int> InkRows(const QImage& image, const QRect& part)
+{
+    int first = 0, last = -1;
+    const QRect inside = part.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (last < first)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+int InkHeight(const QImage& image, const QRect& part)
+{
+    const auto [first, last] = InkRows(image, part);
+    return std::max(0, last - first + 1);
+}
+
+// How tall the text's ink is when drawn alone in the font: nothing cut.
+int WholeInkHeight(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, 4 * metrics.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(10, 2 * metrics.height()), text);
+    p.end();
+    return InkHeight(image, image.rect());
+}
+
+// A row of a list shows its text whole: as much ink as the text has when
+// drawn alone, accents on capitals included.
+void ExpectRowWhole(QAbstractItemView* list, const QModelIndex& index)
+{
+    const QString text = index.data().toString();
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect row = list->visualRect(index);
+    EXPECT_EQ(WholeInkHeight(list->font(), text), InkHeight(shown, row))
+        << text.toStdString() << " in a row of " << row.height() << " px";
 }
 
 // The loaded world, the options and the window.
@@ -271,6 +321,38 @@ TEST_F(AnalysisWindow, TheBestMovesTitlesAreNotCut)
         EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
         EXPECT_GE(list->columnWidth(c), 40) << title.toStdString();
     }
+}
+
+// Capitals with accents stand above the fixed-pitch font's ascent: every
+// row of the lists is as tall as the font that draws it needs.
+TEST_F(AnalysisWindow, RowsShowPolishCapitalsWhole)
+{
+    analysistest::LoadPolishWorld(objects);
+    objects.LoadTiles(M(WriteTiles(dir, *objects.GetLanguage())));
+    objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
+    form->show();
+    form->StartAnalysis();
+    WaitForEnd();
+    ASSERT_EQ(5, form->lbxGame->count());
+    EXPECT_TRUE(form->lbxGame->item(1)->text().startsWith(QStringLiteral("    KÓZKi ")));
+    EXPECT_TRUE(form->lbxGame->item(2)->text().startsWith(QStringLiteral(" 2. POĆ ")));
+    // Line 0 is selected: its colours are the selection's.
+    for (int line : {1, 2})
+        ExpectRowWhole(form->lbxGame, form->lbxGame->model()->index(line, 0));
+    ASSERT_EQ(2, form->lbxPlayers->count());
+    EXPECT_TRUE(form->lbxPlayers->item(0)->text().startsWith(QStringLiteral("#1 Ćma ")));
+    for (int line : {0, 1})
+        ExpectRowWhole(form->lbxPlayers, form->lbxPlayers->model()->index(line, 0));
+    // A word of the best moves with blanks shows them as capitals.
+    ASSERT_GT(form->lsvMoves->topLevelItemCount(), 1);
+    form->lsvMoves->topLevelItem(1)->setText(2, QStringLiteral("ŹÓĆ"));
+    ExpectRowWhole(form->lsvMoves, form->lsvMoves->model()->index(1, 2));
+    SavePng(*form, QStringLiteral("analysis-polish-capitals"));
+    // A small screen.
+    form->resize(640, 440);
+    QCoreApplication::processEvents();
+    ExpectRowWhole(form->lbxGame, form->lbxGame->model()->index(2, 0));
+    SavePng(*form, QStringLiteral("analysis-polish-capitals-small"));
 }
 
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)
