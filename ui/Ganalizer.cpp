@@ -151,14 +151,19 @@ const wg::Rules* GAnalizer::GetRules() const
     return objects_ != nullptr ? objects_->GetRules() : nullptr;
 }
 
-void GAnalizer::Search(int i, GMoveResult& out) const
+void GAnalizer::SearchMove(int i, GMoveResult& out) const
 {
+    if (!IsFrame(i))
+        return;
+    out.candidates.clear();
     wg::Engine::FindMoves(*objects_->GetDict(), *objects_->GetRules(), GetFrame(i).position, out.results, *out.store,
                           static_cast<unsigned>(std::max(0, engineMoves_)));
 }
 
-void GAnalizer::Evaluate(int i, GMoveResult& out) const
+void GAnalizer::EvaluateMove(int i, GMoveResult& out) const
 {
+    if (!IsFrame(i))
+        return;
     const GFrame& frame = GetFrame(i);
     out.candidates.clear();
     wg::ExchMap scratch;
@@ -169,10 +174,8 @@ void GAnalizer::Evaluate(int i, GMoveResult& out) const
 
 void GAnalizer::AnalyseMove(int i, GMoveResult& out) const
 {
-    if (!IsFrame(i))
-        return;
-    Search(i, out);
-    Evaluate(i, out);
+    SearchMove(i, out);
+    EvaluateMove(i, out);
 }
 
 bool GAnalizer::PutResult(int i, unsigned generation, GMoveResult&& result)
@@ -186,13 +189,13 @@ bool GAnalizer::PutResult(int i, unsigned generation, GMoveResult&& result)
 void GAnalizer::FindBestMoves(int i)
 {
     if (IsFrame(i))
-        Search(i, frames_[static_cast<uint32_t>(i)].found);
+        SearchMove(i, frames_[static_cast<uint32_t>(i)].found);
 }
 
 void GAnalizer::EvaluatePosition(int i)
 {
     if (IsFrame(i))
-        Evaluate(i, frames_[static_cast<uint32_t>(i)].found);
+        EvaluateMove(i, frames_[static_cast<uint32_t>(i)].found);
 }
 
 int16_t GAnalizer::EndValue(int i) const

@@ -8,11 +8,13 @@
 //
 // Threads. SetGame and the count setters run on the window thread while no
 // worker runs. A worker computes the results of move i into a GMoveResult of
-// its own (AnalyseMove, which only reads the frames' positions and bags) and
-// hands it to the window thread, which stores it in frame i (PutResult); the
+// its own, which only reads the frames' positions and bags: first the engine
+// moves (SearchMove), handed to the window thread at once so that the move's
+// line shows its best score, then their evaluation (EvaluateMove), handed
+// over again. The window thread stores each in frame i (PutResult); the
 // score sums are computed on the window thread too. So every frame has one
 // writer, the window thread, and nothing is locked. FindBestMoves and
-// EvaluatePosition do both steps at once for single-threaded callers.
+// EvaluatePosition do the steps in place for single-threaded callers.
 //
 // Every SetGame and Clear starts a new generation; a result computed for an
 // older generation is refused by PutResult.
@@ -43,10 +45,12 @@ struct GScore {
 
 // What the engine and the evaluation found in one position: the move store,
 // the moves best first (pointing into the store) and the evaluated
-// candidates (pointing at the same moves). Moving it keeps every pointer
-// valid: the store's chunks stay where they are.
+// candidates (pointing at the same moves). Copies share the store, which
+// nothing changes once the search has filled it: a frame can show the
+// search's moves while the worker evaluates them from a copy. Moving or
+// copying keeps every pointer valid.
 struct GMoveResult {
-    std::unique_ptr<mn::mrepv> store = std::make_unique<mn::mrepv>();
+    std::shared_ptr<mn::mrepv> store = std::make_shared<mn::mrepv>();
     wg::MoveLst results;
     ExtMoveLst candidates;
 };
@@ -87,8 +91,12 @@ public:
     // Single-threaded analysis of frame i; nothing when i is no frame index.
     void FindBestMoves(int i);
     void EvaluatePosition(int i);
-    // The worker's part: the engine moves and their evaluation in frame i,
-    // into out; reads only what SetGame built. Nothing when i is no frame.
+    // The worker's part, into a result of its own; reads only what SetGame
+    // built. Nothing when i is no frame. SearchMove: the engine moves of
+    // frame i (out's candidates emptied); EvaluateMove: the evaluation of
+    // out's engine moves; AnalyseMove: both.
+    void SearchMove(int i, GMoveResult& out) const;
+    void EvaluateMove(int i, GMoveResult& out) const;
     void AnalyseMove(int i, GMoveResult& out) const;
     // The window's part: frame i takes the result computed in generation.
     // False (and nothing changes) for another generation or no frame index.
@@ -142,9 +150,6 @@ private:
     int PlayerCount() const { return game_.PlayerCount(); }
     int MoveCount() const { return game_.MoveCount(); }
     bool IsFrame(int i) const { return i >= 0 && i < FrameCount(); }
-    // The engine moves of frame i, and their evaluation, into out.
-    void Search(int i, GMoveResult& out) const;
-    void Evaluate(int i, GMoveResult& out) const;
     void FillPicture(int k, GStatus& picture) const;
     void MarkMove(const gp::Move& move, int player, GStatus& picture) const;
 
