@@ -18,6 +18,16 @@
 //
 // Every SetGame and Clear starts a new generation; a result computed for an
 // older generation is refused by PutResult.
+//
+// Shared-rack games ("Belgijka"). Every seat of a round moves from the same
+// board and rack and scores its own move; only the round's best move is then
+// laid (wg::BestOfRound), and the rack refilled for all. Such a game is known
+// by its record: every complete round's racks hold the same tiles. Its frames
+// hold the board of the move's round, its bag loses the one opening rack and
+// the draws after each round, its move map and final board the moves laid,
+// and going out gains nothing. A record whose moves do not fit the boards of
+// their rounds (a saved record, whose reader lays every seat's word) is
+// refused: it cannot be replayed.
 
 #include <cstdint>
 #include <memory>
@@ -118,7 +128,9 @@ public:
     const wg::Rules* GetRules() const;
 
     // Board pictures in letter codes: position after k moves with the last
-    // of them marked, or with a candidate marked in its place.
+    // of them marked, or with a candidate marked in its place. In a
+    // shared-rack game a move shows on its round's board; once a round is
+    // over, the board shows the move laid, marked.
     void GetPosition(int k, GStatus& picture) const;
     void GetPositionWithMove(int k, const ExtMove* candidate, GStatus& picture) const;
     // Letter codes to tile image indexes: board cells fixed (negative), rack
@@ -140,6 +152,11 @@ public:
     // when the bag is empty, else 0.
     int16_t EndValue(int i) const;
 
+    // Whether the game is a shared-rack one: at least one complete round,
+    // and the racks of each complete round hold the same tiles.
+    static bool IsSharedRackGame(const gp::Game& game);
+    bool IsSharedRack() const { return sharedRack_; }
+
     // The letters of a move's rack that the move keeps, in rack order.
     static mn::mstring Leave(const gp::Move& move);
     // The letters drawn after a move: the first (|next| - |leave|) letters of
@@ -150,7 +167,11 @@ private:
     int PlayerCount() const { return game_.PlayerCount(); }
     int MoveCount() const { return game_.MoveCount(); }
     bool IsFrame(int i) const { return i >= 0 && i < FrameCount(); }
-    void FillPicture(int k, GStatus& picture) const;
+    // The board of frame b, and each player's rack at his next turn from
+    // frame b on.
+    void FillPicture(int b, GStatus& picture) const;
+    // Frame f's rack as picture cells; empty cells past the end.
+    mn::array<int> RackCells(int f) const;
     void MarkMove(const gp::Move& move, int player, GStatus& picture) const;
 
     gp::Game game_;
@@ -161,4 +182,5 @@ private:
     uint32_t seed_ = 0;
     unsigned generation_ = 0;
     mn::array2<int> moveMap_;
+    bool sharedRack_ = false;
 };

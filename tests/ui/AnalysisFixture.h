@@ -8,12 +8,17 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dictionary/Dictmaker.h"
 #include "dictionary/Lang.h"
 #include "engine/PlayFixture.h"
+#include "engine/Wgame.h"
+#include "engine/Wgengine.h"
+#include "engine/Wgplayer.h"
 #include "foundation/ScratchDir.h"
 #include "rules/Gparser.h"
+#include "rules/Gvalid.h"
 #include "rules/Rules.h"
 #include "ui/Userobjs.h"
 
@@ -132,6 +137,72 @@ inline void LoadPolishWorld(UserObjects& objects)
 {
     static const PolishFiles files;
     LoadFiles(objects, files.rules, files.main, files.sets, kPolishRecord);
+}
+
+// A shared-rack ("Belgijka") game of two human seats on the loaded rules,
+// moved by a script, one letter a move: W the seat's best word, w its worst,
+// X an exchange of its first two tiles, P a pass; then finished as F6 in the
+// game window finishes it. Kept beside the record: what each scripted move
+// was asked from (the seat's view) and the tiles the seat could not see.
+struct SharedRackPlay {
+    gp::Game record;  // as the game window hands it to the analysis
+    std::vector<wg::Status> seen;
+    std::vector<mn::random_bag> unseen;
+    mn::array2<unsigned char> board;  // the final board
+};
+
+inline SharedRackPlay PlaySharedRack(const UserObjects& objects, const std::string& script, int seed)
+{
+    const wg::Rules& rules = *objects.GetRules();
+    wg::GameOpts opts;
+    opts.type = wg::GameOpts::SharedRack;
+    opts.players = mn::array<wg::PlayerType>(2, wg::PlayerType::Human);
+    opts.seed = seed;
+    wg::Player seats[2] = {wg::Player(wg::PlayerType::Human), wg::Player(wg::PlayerType::Human)};
+    wg::Game game;
+    game.Init(wg::GameObjs{&rules, objects.GetDict()}, opts);
+    for (int p = 0; p < 2; ++p)
+        game.SetPlayer(p, &seats[p]);
+    game.Start();
+    SharedRackPlay play;
+    for (char c : script) {
+        const int seat = game.GetCurrentPlayer();
+        wg::Status view;
+        game.GetStatus(seat, view);
+        play.seen.push_back(view);
+        mn::random_bag unseen;
+        game.GetUnseenTiles(seat, unseen, false);
+        play.unseen.push_back(unseen);
+        gp::Move move;
+        wg::InitSearchMove(view, move);
+        if (c == 'W' || c == 'w') {
+            wg::MoveLst found;
+            mn::mrepv store;
+            wg::Engine::FindMoves(*objects.GetDict(), rules, view, found, store, 0);
+            if (!found.empty())
+                wg::SetWordMove(rules, view, *(c == 'W' ? found.front() : found.back()), move);
+        } else if (c == 'X') {
+            move.kind = gp::Move::Exchange;
+            move.tilemap = mn::array<unsigned char>(2);
+            move.tilemap[0] = 0;
+            move.tilemap[1] = 1;
+        }
+        seats[seat].SetMove(move);
+        game.Step();
+    }
+    game.Finish();
+    // What the game window's record holds.
+    play.record.players = mn::array<gp::Player>(2);
+    for (int p = 0; p < 2; ++p)
+        play.record.players[static_cast<uint32_t>(p)] = gp::Player("Gracz", game.GetScore(p));
+    play.record.moves = mn::array<gp::Move>(static_cast<uint32_t>(game.GetMoveCount()));
+    for (int i = 0; i < game.GetMoveCount(); ++i) {
+        play.record.moves[static_cast<uint32_t>(i)] = game.GetMove(i);
+        play.record.moves[static_cast<uint32_t>(i)].round = i / 2 + 1;
+    }
+    GValidator::DecodeMoves(rules.Language, play.record);
+    play.board = game.GetBoard();
+    return play;
 }
 
 }  // namespace analysistest

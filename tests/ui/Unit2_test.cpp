@@ -5,6 +5,7 @@
 #include "rules/RandomGame.h"
 #include "GreedyGame.h"
 #include "dictionary/Dictmaker.h"
+#include "rules/Gparser.h"
 #include "rules/Gvalid.h"
 #include "ui/Unit2.h"
 
@@ -353,6 +354,66 @@ TEST_F(AnalysisWindow, RowsShowPolishCapitalsWhole)
     QCoreApplication::processEvents();
     ExpectRowWhole(form->lbxGame, form->lbxGame->model()->index(2, 0));
     SavePng(*form, QStringLiteral("analysis-polish-capitals-small"));
+}
+
+// A shared-rack game reaches the analysis from the game window (the source
+// "game"): each move is shown on the board of its round, and nobody scores
+// more than the best move there. Saved as a record and opened again, it
+// cannot be replayed: it is refused with a message instead of misread.
+TEST_F(AnalysisWindow, ASharedRackGameIsAnalysedRoundByRoundOrRefused)
+{
+    const analysistest::SharedRackPlay play = analysistest::PlaySharedRack(objects, "WwXWwWPPWWW", 21);
+    objects.SetPlayedGameSource([&play](gp::Game& record) { record = play.record; });
+    objects.OpenGame("game");
+    objects.SetPlayedGameSource(nullptr);
+    options.rgrDisplayMode->SetItemIndex(1);  // a move's line shows it laid
+    form->show();
+    form->StartAnalysis();
+    WaitForEnd();
+    const GAnalizer& analysis = form->Analysis();
+    const int moves = analysis.GetGame().MoveCount();
+    ASSERT_EQ(moves + 1, form->lbxGame->count());
+    for (int i = 0; i < static_cast<int>(play.seen.size()); ++i) {
+        form->View().SelectMove(i);
+        ASSERT_EQ(i + 1, form->lbxGame->currentRow());
+        EXPECT_EQ(S(form->View().MoveLine(i)), Line(i + 1));
+        // The tiles that are not the move's own lie where they lay when the
+        // seat was asked to move.
+        const GStatus& shown = form->Painter().GetTiles();
+        for (uint32_t r = 0; r < shown.board.rows(); ++r)
+            for (uint32_t c = 0; c < shown.board.cols(); ++c) {
+                const int image = -shown.board[r][c];
+                const int row = image > 0 ? (image - 1) / 200 : -1;
+                const bool earlier = image > 0 && row != 1 && row != 3;
+                EXPECT_EQ(play.seen[static_cast<size_t>(i)].board[r][c] != 0, earlier) << "move " << i << " at " << r << "," << c;
+            }
+        const gp::Move& move = analysis.GetGame().GetMove(i);
+        if (move.kind == gp::Move::Word) {
+            EXPECT_LE(move.points, analysis.GetBestScore(i)) << Line(i + 1);
+        }
+    }
+    // At the end nobody has made more than the best moves would have.
+    form->lbxGame->setCurrentRow(moves);
+    form->View().ShowMove();
+    for (int p = 0; p < 2; ++p) {
+        const QString line = form->lbxPlayers->item(p)->text();
+        const int ratio = line.section(QLatin1Char(' '), -1, -1, QString::SectionSkipEmpty).chopped(1).toInt();
+        EXPECT_GT(ratio, 0) << line.toStdString();
+        EXPECT_LE(ratio, 100) << line.toStdString();
+    }
+    SavePng(*form, QStringLiteral("analysis-shared-rack"));
+
+    const std::string path = dir.File("belgijka.txt");
+    gp::GParser(nullptr).Write(M(path), play.record);
+    objects.OpenGame(M(path));
+    try {
+        form->StartAnalysis();
+        FAIL() << "a saved shared-rack record analysed";
+    } catch (const mn::mexception& e) {
+        EXPECT_EQ(0u, S(e.msg()).find("Nie mo\xBFna przeanalizowa\xE6 gry w trybie Belgijka: ruch 2 ")) << S(e.msg());
+    }
+    EXPECT_EQ(moves + 1, form->lbxGame->count());
+    EXPECT_EQ(S(form->View().MoveLine(0)), Line(1));
 }
 
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)
