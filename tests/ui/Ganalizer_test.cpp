@@ -444,6 +444,43 @@ TEST(GAnalizerSharedRack, ASavedRecordThatCannotBeReplayedIsRefused)
     EXPECT_EQ(7, analizer.FrameCount());
 }
 
+// A saved record whose seats' words never meet keeps everything the replay
+// needs: it is analysed round by round.
+TEST(GAnalizerSharedRack, ASavedRecordWhoseWordsNeverMeetIsReplayed)
+{
+    UserObjects objects;
+    analysistest::LoadWorld(objects);
+    const std::string text =
+        "#1 anna : 17\n#2 jan : 7\n"
+        "1. abcdefg: h8- cab +10\ngfedcba: e5+ fed +3\n"
+        "2. defghij: a1- hid +7\njihgfed: a3- fig +4\n";
+    gp::Game game;
+    gp::GParser(objects.GetRules()).ParseText(M(text), game);
+    objects.SetGame(game);
+    GAnalizer analizer;
+    analizer.SetGame(&objects);
+    ASSERT_TRUE(analizer.IsSharedRack());
+    ASSERT_EQ(5, analizer.FrameCount());
+    auto at = [&](int frame, int row, int col) { return analizer.GetFrame(frame).position.board[row][col]; };
+    // Both seats of round 1 start from the empty board; cab (10) is laid,
+    // fed (3) is not; in round 2 hid (7) is laid, fig (4) is not.
+    EXPECT_EQ(0, at(1, 7, 7));
+    EXPECT_NE(0, at(2, 7, 7));
+    EXPECT_EQ(0, at(2, 4, 4));
+    EXPECT_NE(0, at(4, 0, 0));
+    EXPECT_EQ(0, at(4, 2, 0));
+    EXPECT_EQ(1, analizer.GetFieldMove(7, 8));
+    EXPECT_EQ(0, analizer.GetFieldMove(5, 4));
+    EXPECT_EQ(3, analizer.GetFieldMove(0, 1));
+    EXPECT_EQ(0, analizer.GetFieldMove(2, 1));
+    // One rack is out of the bag at first, and the three tiles drawn after
+    // round 1.
+    const uint32_t all = static_cast<uint32_t>(objects.GetRules()->TotalTileCount());
+    const uint32_t totals[] = {all - 7, all - 7, all - 10, all - 10, all - 10};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(totals[i], analizer.GetFrame(i).unseen.Total()) << "frame " << i;
+}
+
 // Which records are taken for shared-rack games: those whose every complete
 // round holds one rack's tiles, in any order.
 TEST(GAnalizerSharedRack, ARecordIsSharedRackWhenEveryRoundHoldsOneRack)
