@@ -391,6 +391,8 @@ TEST_F(AnalysisWindow, ASharedRackGameIsAnalysedRoundByRoundOrRefused)
         if (move.kind == gp::Move::Word) {
             EXPECT_LE(move.points, analysis.GetBestScore(i)) << Line(i + 1);
         }
+        if (i == 4)
+            SavePng(*form, QStringLiteral("analysis-shared-rack-round3"));
     }
     // At the end nobody has made more than the best moves would have.
     form->lbxGame->setCurrentRow(moves);
