@@ -10,10 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/Mexception.h"
 #include "platform/Colors.h"
@@ -33,6 +35,52 @@ const char PlayerCountMessage[] = "Nieprawid\xB3owa liczba graczy";
 
 // The board's part of the window is never narrower.
 constexpr int BoardMinWidth = 160;
+
+// Every character code page 1250 can show: the program shows no other.
+QString Cp1250Repertoire()
+{
+    std::string bytes;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c != 0x7F)
+            bytes += static_cast<char>(c);
+    return platform::FromCp1250(bytes);
+}
+
+// How tall a row of a list must be for the font that draws it. A row draws
+// its line (ascent and descent) centred in it, and cuts what stands out;
+// the capitals with accents of many fonts stand above the ascent (and a
+// few tails below the descent), so the row grows by twice the most that
+// any character stands out.
+int FittingRowHeight(const QFont& font)
+{
+    static const QString repertoire = Cp1250Repertoire();
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.boundingRect(repertoire);
+    const int above = -ink.top() - metrics.ascent();
+    const int below = ink.bottom() + 1 - metrics.descent();
+    return metrics.height() + 2 * std::max({0, above, below});
+}
+
+// Gives every row of a list the height its font needs; the height is
+// measured once per font, not once per row.
+class FittingRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (height_ < 0 || option.font != font_) {
+            font_ = option.font;
+            height_ = FittingRowHeight(font_);
+        }
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), height_));
+        return size;
+    }
+
+private:
+    mutable QFont font_;
+    mutable int height_ = -1;
+};
 
 // The move and players lists.
 class TListBoxWrap : public GListBox {
@@ -288,6 +336,8 @@ void TForm2::FormCreate()
     QFont players = fixed;
     players.setPointSize(11);
     lbxPlayers->setFont(players);
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{lbxGame, lbxPlayers, lsvMoves})
+        list->setItemDelegate(new FittingRows(list));
     view_.SetObjects(&analizer_, this);
     view_.SetLists(std::make_unique<TListBoxWrap>(lbxGame), std::make_unique<TListBoxWrap>(lbxPlayers));
     memo_ = std::make_unique<TMemoWrap>(txtMeaning);
