@@ -297,10 +297,12 @@ void HeaderIndex::Load(const mn::mstring& path)
     fresh.positions_.reserve(headers.size());
     uint32_t kept = 0;
     for (uint32_t i = 0; i < headers.size(); ++i) {
-        const Header h = headers[i];
+        const Header& h = headers[i];
         const auto [at, first] = fresh.positions_.emplace(h.pid, kept);
         if (first) {
-            headers[kept++] = h;
+            if (kept != i)
+                headers[kept] = h;
+            ++kept;
             continue;
         }
         Header& earlier = headers[at->second];
@@ -382,8 +384,14 @@ void HeaderIndex::SetReport(int pid, int offset)
 void HeaderIndex::SetAsideDamage(const GroupData& data)
 {
     const auto unknownLogin = [&](int32_t id) { return id < -1 || id >= int64_t(data.loginCount); };
+    const auto recordOffset = [&](int32_t offset) { return offset >= 4 && offset < data.savSize; };
     for (Header& h : headers_) {
-        if (h.savOffset != -1 && (h.savOffset < 4 || h.savOffset >= data.savSize)) {
+        // Most headers are sound: one test passes them.
+        if ((h.savOffset == -1 || recordOffset(h.savOffset)) &&
+            (h.anaOffset == -1 || IsRecordOffset(h.anaOffset, data.reportSize, data.anaSize)) &&
+            !unknownLogin(h.player1) && !unknownLogin(h.player2) && (h.userIndex == 0 || h.userIndex == 1))
+            continue;
+        if (h.savOffset != -1 && !recordOffset(h.savOffset)) {
             damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje zapis poza plikiem " + data.savPath +
                                                     "; gra zostaje bez zapisu"));
             h.savOffset = -1;
