@@ -82,6 +82,36 @@ void Explorer::CheckGroupName(const mn::mstring& name)
 
 // ---- Opening and saving ----
 
+namespace {
+
+// Sets aside, in memory, what single games hold that the group's files
+// cannot back (see Explorer::Open); the lines naming it. The .sav must
+// begin with its magic.
+std::vector<mn::mstring> SetAsideDamage(const StringMap& strings, LoginMap& logins, HeaderIndex& headers,
+                                        const SavesFile& saves, ReportsFile& reports)
+{
+    GroupData data;
+    data.savPath = saves.Path();
+    data.savSize = saves.Check();
+    data.anaPath = reports.Path();
+    data.anaSize = reports.WholeEnd();
+    data.reportSize = Report::FileSize;
+    data.stringsPath = strings.Path();
+    data.loginCount = strings.Size();
+    headers.SetAsideDamage(data);
+    std::vector<mn::mstring> damage = headers.Damage();
+    const auto known = [&](int id) { return id >= 0 && id < int64_t(strings.Size()); };
+    for (int id : logins.SetAside(known))
+        damage.push_back(DamageNote(logins.Path(), UnknownLoginText(id, strings.Path())));
+    const int64_t torn = FileLength(reports.Path()) - data.anaSize;
+    if (torn > 0)
+        damage.push_back(DamageNote(reports.Path(), "niepe\xB3ny ostatni raport (" + mn::Conv<int>::ToString(int(torn)) +
+                                                        " bajt\xF3w); nast\xEApny raport zajmie jego miejsce"));
+    return damage;
+}
+
+}  // namespace
+
 void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
 {
     CheckGroupName(group);
@@ -102,18 +132,10 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     counts.Load(paths.MakePath("counts.map"));
     ReportsFile reports;
     reports.Open(paths.MakePath(FileName(group, ".ana")));
+    SavesFile saves;
+    saves.SetPath(paths.MakePath(FileName(group, ".sav")));
 
-    const mn::mstring savPath = paths.MakePath(FileName(group, ".sav"));
-    headers.CheckOffsets(FileLength(savPath), FileLength(reports.Path()), Report::FileSize);
-    for (uint32_t i = 0; i < headers.Size(); ++i) {
-        const Header& h = headers.Get(i);
-        if (h.player1 < -1 || h.player2 < -1 || h.player1 >= int64_t(strings.Size()) ||
-            h.player2 >= int64_t(strings.Size()))
-            ThrowDamaged();
-    }
-    for (uint32_t i = 0; i < logins.Size(); ++i)
-        if (logins[i] < 0 || logins[i] >= int64_t(strings.Size()))
-            ThrowDamaged();
+    std::vector<mn::mstring> damage = SetAsideDamage(strings, logins, headers, saves, reports);
 
     // Everything read: the new group replaces the old one.
     paths_ = paths;
@@ -123,7 +145,8 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     headers_.swap(headers);
     counts_.swap(counts);
     reports_ = std::move(reports);
-    saves_.SetPath(savPath);
+    saves_.SetPath(saves.Path());
+    damage_.swap(damage);
     dirty_ = false;
 }
 
@@ -303,10 +326,12 @@ bool Explorer::ReadGame(uint32_t index, Notation& out)
     if (h.savOffset < 0)
         throw mn::mexception("Game not found");
     Notation read;
-    saves_.Read(h.savOffset, read);
-    // A record at an offset that belongs to another game is damage, not data.
-    if (read.pid != mn::Conv<int>::ToString(h.pid))
-        ThrowDamaged();
+    WithContext(" (pid " + mn::Conv<int>::ToString(h.pid) + ")", [&] {
+        saves_.Read(h.savOffset, read);
+        // A record at an offset that belongs to another game is damage, not data.
+        if (read.pid != mn::Conv<int>::ToString(h.pid))
+            InFile(saves_.Path(), [] { ThrowDamaged(); });
+    });
     out.pid.swap(read.pid);
     std::swap(out.game.players, read.game.players);
     std::swap(out.game.moves, read.game.moves);
@@ -318,6 +343,14 @@ bool Explorer::ReadReport(int offset, Report& out)
     if (offset < 0)
         throw mn::mexception("Report not found");
     return reports_.Read(offset, out);
+}
+
+void Explorer::ReadReports(const std::vector<int>& offsets, std::vector<Report>& out)
+{
+    for (int offset : offsets)
+        if (offset < 0)
+            throw mn::mexception("Report not found");
+    reports_.ReadMany(offsets, out);
 }
 
 int Explorer::UpgradeHeaders()

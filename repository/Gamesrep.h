@@ -65,10 +65,21 @@ public:
     const sc::Dictionary* GetDictionary() const { return dictionary_; }
     const wg::Rules* GetRules() const { return rules_; }
 
-    // Opens the group: the map files are loaded, the .sav path taken, the
-    // .ana file opened. A failure leaves the group open before (or none)
-    // as it was. A changed group is saved first.
+    // Opens the group: the map files are loaded, the .sav file checked and
+    // its path taken, the .ana file opened. A failure (a file missing, a
+    // wrong magic, a map file that cannot be read whole) names the file and
+    // leaves the group open before (or none) as it was. A changed group is
+    // saved first.
+    //
+    // Damage confined to single games does not keep the group shut: a
+    // header pointing outside the .sav or .ana file leaves its game without
+    // a record or report, a login id that strings.map lacks becomes unknown,
+    // a pid listed twice keeps its first header. This is set aside in memory
+    // only (the files change when the group is next changed and saved), and
+    // each item is named in Damage().
     void Open(const mn::mstring& group, const mn::mstring& directory);
+    // What the last Open set aside, one line for the user each.
+    const std::vector<mn::mstring>& Damage() const { return damage_; }
     // Writes every changed map file, after the data files are on disk.
     void Save();
     // Creates the directory and every missing file of the group; the .ind,
@@ -108,6 +119,10 @@ public:
     bool ReadGame(uint32_t index, Notation& out);
     // "Report not found" for a negative offset.
     bool ReadReport(int offset, Report& out);
+    // out[i] becomes the report at offsets[i], all read in one pass over the
+    // .ana file; "Report not found" for a negative offset. On failure out
+    // stays as it was.
+    void ReadReports(const std::vector<int>& offsets, std::vector<Report>& out);
 
     // Turns every header of version 0 into version 1; the header count.
     int UpgradeHeaders();
@@ -170,6 +185,7 @@ private:
     // The group that the last header download ran in: AddGames stores its
     // count only there.
     std::optional<Paths> lastDownloadPaths_;
+    std::vector<mn::mstring> damage_;
     bool dirty_ = false;
     const sc::Dictionary* dictionary_ = nullptr;
     const wg::Rules* rules_ = nullptr;

@@ -102,11 +102,6 @@ void ReadMove(mn::rfile& f, gp::Move& m)
     CheckTileMap(m);
 }
 
-// A move's form takes at least 35 bytes: 3 i32, three counts, 6 bytes.
-constexpr uint32_t MinMoveBytes = 12 + 12 + 6;
-// A player: a name count and a number.
-constexpr uint32_t MinPlayerBytes = 8;
-
 }  // namespace
 
 void WriteGame(mn::wfile& f, const gp::Game& game)
@@ -123,14 +118,14 @@ void ReadGame(mn::rfile& f, gp::Game& game)
 {
     gp::Game fresh;
     const uint32_t players = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(players) * MinPlayerBytes);
+    f.CheckLeft(uint64_t(players) * MinPlayerFileSize);
     fresh.players.resize(players);
     for (gp::Player& p : fresh.players) {
         f >> p.name;
         p.number = ReadI32(f);
     }
     const uint32_t moves = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(moves) * MinMoveBytes);
+    f.CheckLeft(uint64_t(moves) * MinMoveFileSize);
     fresh.moves.resize(moves);
     for (gp::Move& m : fresh.moves)
         ReadMove(f, m);

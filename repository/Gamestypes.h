@@ -136,6 +136,12 @@ public:
     void Read(mn::rfile& f);
 };
 
+// The smallest forms of a player (an empty name and the number) and of a
+// move (three i32, three empty arrays, six bytes): the counts of a stored
+// game are checked against them.
+constexpr uint32_t MinPlayerFileSize = 4 + 4;
+constexpr uint32_t MinMoveFileSize = 3 * 4 + 3 * 4 + 6;
+
 // The game's own form, shared by the notation.
 void WriteGame(mn::wfile& f, const gp::Game& game);
 void ReadGame(mn::rfile& f, gp::Game& game);
@@ -152,7 +158,11 @@ void ReadGame(mn::rfile& f, gp::Game& game);
 //   the alphabet's own block
 class RulesEntry {
 public:
-    static constexpr uint32_t min_file_size = 8;
+    // The smallest entry: an empty name, the number, the seven i32, the
+    // connection byte, empty start and direction arrays, a bonus matrix of
+    // no cells, no tiles, and the alphabet block (magic, letter count, the
+    // two 256-byte maps, an empty name): 581 bytes.
+    static constexpr uint32_t min_file_size = 4 + 4 + 7 * 4 + 1 + 4 + 4 + 8 + 4 + (4 + 4 + 256 + 256 + 4);
 
     mn::mstring name;
     int32_t number = 0;

@@ -706,13 +706,14 @@ void TfrmGames::CollectReports()
     if (frmStats != nullptr)
         frmStats->Clear();
     reports_.clear();
+    // One pass over the reports file for all of them, in display order.
+    std::vector<int> offsets;
     for (int row : CountingRows()) {
         const gm::StrHeader& h = model_->HeaderAt(row);
-        if (h.anaOffset < 0)
-            continue;
-        reports_.emplace_back();
-        repository_.ReadReport(h.anaOffset, reports_.back());
+        if (h.anaOffset >= 0)
+            offsets.push_back(h.anaOffset);
     }
+    repository_.ReadReports(offsets, reports_);
     gm::SummarizeReports(reports_, summary_);
 }
 

@@ -601,4 +601,22 @@ TEST_F(FileTest, UpdateReadsAndWritesOneFile)
     EXPECT_EQ(Get("u.bin"), (Bytes{9, 0, 0, 0, 7, 2, 0x0D, 0x0C, 0x0B, 0x0A}));
 }
 
+// The reader's checks of the bytes left must see what the writer appended
+// since the reader last measured the file: a report appended after a read
+// would otherwise be refused as running past the end.
+TEST_F(FileTest, AnUpdateReadsWhatItsOwnWriterAppended)
+{
+    Put("u.bin", Bytes{3, 0, 0, 0, 'a', 'b', 'c'});
+    mn::rwfile f;
+    f.Open(Path("u.bin").c_str());
+    mn::mstring s;
+    f.Reader() >> s;
+    EXPECT_EQ(std::string(s.c_str()), "abc");
+    f.SeekEnd();
+    f.Writer() << mn::mstring("defg");
+    f.Seek(7);
+    f.Reader() >> s;
+    EXPECT_EQ(std::string(s.c_str()), "defg");
+}
+
 }  // namespace
