@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
 
 #include <QBuffer>
@@ -99,7 +100,7 @@ void Bitmap::Load(QImageReader& reader, const mn::mstring& name)
 void Bitmap::LoadFromFile(const mn::mstring& path)
 {
     QImageReader reader(QString::fromUtf8(path.c_str()));
-    Load(reader, "Cannot load bitmap from file: " + path);
+    Load(reader, "Cannot load bitmap from file: " + mn::PathText(path));
 }
 
 void Bitmap::LoadFromData(const unsigned char* data, size_t size)
@@ -114,7 +115,7 @@ void Bitmap::LoadFromData(const unsigned char* data, size_t size)
 void Bitmap::SaveToFile(const mn::mstring& path) const
 {
     if (!m_image.save(QString::fromUtf8(path.c_str()), "BMP"))
-        throw mn::mexception("Cannot save bitmap to file: " + path, mn::mstring("Bitmap::SaveToFile"));
+        throw mn::mexception("Cannot save bitmap to file: " + mn::PathText(path), mn::mstring("Bitmap::SaveToFile"));
 }
 
 void Bitmap::Clear(Color c)
