@@ -14,7 +14,10 @@
 #include <QTextBlock>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "repository/Statreport.h"
 
@@ -138,6 +141,84 @@ TEST_F(Browser, AddGamesDownloadsAnalysesListsAndSums)
     Png(*report, "browser_report");
     QTest::mouseClick(games->btnStats, Qt::LeftButton);
     Png(*stats, "browser_stats");
+}
+
+// Games chosen with the mouse stay chosen when the list is sorted by a click
+// on a column title; the statistics and the report count those games, in
+// the new order of the list.
+TEST_F(Browser, TheSelectionFollowsItsGamesWhenTheListIsSorted)
+{
+    AddAnalysedGames(12, 100);
+    games->resize(1000, 640);
+    games->show();
+    GamesListModel& list = games->List();
+    ASSERT_EQ(list.Count(), 12);
+    QTableView* view = games->lsvGames;
+    auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(list.index(row, 0)).center());
+    };
+    auto clickTitle = [&](const char* title) {
+        for (int c = 0; c < GamesListModel::ColumnCount; ++c)
+            if (QString::fromUtf8(GamesColumns[c].title) == QString::fromUtf8(title))
+                return ClickColumnTitle(view, c);
+        ADD_FAILURE() << title;
+    };
+    auto shownPids = [&] {
+        std::vector<int> pids;
+        for (int row = 0; row < list.Count(); ++row)
+            pids.push_back(list.HeaderAt(row).pid);
+        return pids;
+    };
+    // The selected games in the order the list shows them.
+    auto selectedPids = [&] {
+        std::vector<int> rows, pids;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        for (int row : rows)
+            pids.push_back(list.HeaderAt(row).pid);
+        return pids;
+    };
+    // The chosen games in the order the list shows them.
+    auto inListOrder = [&](const std::set<int>& chosen) {
+        std::vector<int> pids;
+        for (int pid : shownPids())
+            if (chosen.count(pid) != 0)
+                pids.push_back(pid);
+        return pids;
+    };
+    auto reportPids = [&] {
+        std::vector<int> pids;
+        for (const gm::Report& r : games->Reports())
+            pids.push_back(r.pid);
+        return pids;
+    };
+
+    // Newest first: rows 1, 3 and 4 are games 110, 108 and 107.
+    clickRow(1, {});
+    clickRow(3, Qt::ControlModifier);
+    clickRow(4, Qt::ControlModifier);
+    const std::set<int> chosen = {107, 108, 110};
+    ASSERT_EQ(selectedPids(), (std::vector<int>{110, 108, 107}));
+
+    // "Wynik" descending puts the won games ("zw.") before the others; the
+    // order of the rows changes, the chosen games do not.
+    const std::vector<int> before = shownPids();
+    for (const char* title : {"Wynik", "Wynik", "Id", "Data"}) {
+        clickTitle(title);
+        ASSERT_EQ(selectedPids(), inListOrder(chosen)) << title;
+        QTest::mouseClick(games->btnStats, Qt::LeftButton);
+        EXPECT_EQ(reportPids(), inListOrder(chosen)) << title;
+        EXPECT_EQ(stats->RowCount(), 3) << title;
+        QTest::mouseClick(games->btnSummary, Qt::LeftButton);
+        EXPECT_EQ(reportPids(), inListOrder(chosen)) << title;
+        EXPECT_EQ(games->Summary().games, 3) << title;
+    }
+    EXPECT_NE(shownPids(), before);
+    QString expected = platform::FromCp1250(gm::PrintSummary(games->Summary()));
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(report->txtSummary->toPlainText(), expected);
+    Png(*games, "browser_sorted_selection");
 }
 
 TEST_F(Browser, AStopDuringTheHeaderDownloadStoresNothingOfTheLogin)
