@@ -224,9 +224,15 @@ void OpenStoredGame(UserObjects& objects, gm::Explorer& explorer, int pid)
     objects.SetGame(notation.game);
     if (Form2 == nullptr)
         return;
-    Form2->setWindowTitle(platform::FromCp1250(notation.pid));
-    Form2->SetUserObjects(&objects);
-    Form2->show();
-    Form2->raise();
-    Form2->StartAnalysis();
+    try {
+        Form2->setWindowTitle(platform::FromCp1250(notation.pid));
+        Form2->SetUserObjects(&objects);
+        Form2->show();
+        Form2->raise();
+        Form2->StartAnalysis();
+    } catch (...) {
+        // The window would show the game before under this one's title.
+        Form2->close();
+        throw;
+    }
 }

@@ -393,6 +393,51 @@ TEST_F(Browser, AGameOpensFromTheListInTheAnalysisWindow)
     WaitForAnalysis();
 }
 
+// A game the analysis refuses closes the analysis window, as it does when
+// opened from the main window: the window never goes on showing the game
+// before under the refused game's title.
+TEST_F(Browser, ARefusedGameLeavesNoAnalysisUnderItsTitle)
+{
+    Publish("anna", 2, 60);
+    lxtest::ServerGame three;
+    three.pid = 70;
+    three.login1 = "anna";
+    three.login2 = "jan";
+    three.scores = "10:20";
+    three.result = "po.";
+    three.time = "2009-08-01 12:00:00 (0)";
+    three.record = "#3 ewa : 0\n" + analysistest::kRecord;
+    server.AddGame("anna", three);
+    OpenGroup("g");
+    games->cmbLogins->setEditText(QStringLiteral("anna"));
+    games->btnAddGamesClick();
+    ASSERT_EQ(games->List().Count(), 3);
+    TForm2& analysis = AnalysisWindow();
+    games->show();
+    QStringList boxes;
+    platform::ScopedResponder record([&](const platform::MessageRequest& r) {
+        boxes << r.text;
+        return platform::Answer::Ok;
+    });
+
+    const auto open = [&](int pid) {
+        for (int row = 0; row < games->List().Count(); ++row)
+            if (games->List().HeaderAt(row).pid == pid) {
+                const QRect cell = games->lsvGames->visualRect(games->List().index(row, 0));
+                QTest::mouseClick(games->lsvGames->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(games->lsvGames->viewport(), Qt::LeftButton, {}, cell.center());
+                return;
+            }
+        FAIL() << "no row for pid " << pid;
+    };
+    open(60);
+    ASSERT_TRUE(analysis.isVisible());
+    WaitForAnalysis();
+    open(70);
+    EXPECT_FALSE(analysis.isVisible());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Nieprawidłowa liczba graczy")});
+}
+
 TEST_F(Browser, FixHeadersReopensTheGroupFromDisk)
 {
     Publish("anna", 3, 80);
