@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include <list>
@@ -94,6 +95,28 @@ void BM_ResortGamesList(benchmark::State& state)
     ReportMs(state, 100);
 }
 BENCHMARK(BM_ResortGamesList)->Unit(benchmark::kMillisecond);
+
+// The same with every third game selected (33,334 separate rows): the
+// selection follows its games through each sort.
+void BM_ResortGamesListWithSelection(benchmark::State& state)
+{
+    benchapp::App();
+    ListWorld world;
+    world.model.SetHeaders(std::move(world.headers));
+    QItemSelection chosen;
+    for (int row = 0; row < world.model.Count(); row += 3)
+        chosen.select(world.model.index(row, 0), world.model.index(row, GamesListModel::ColumnCount - 1));
+    world.view.selectionModel()->select(chosen, QItemSelectionModel::Select);
+    int column = 0;
+    for (auto _ : state) {
+        world.model.ColumnClick(column);
+        world.view.viewport()->repaint();
+        column = (column + 1) % 8;
+    }
+    state.counters["selected"] = double(world.view.selectionModel()->selectedRows().size());
+    ReportMs(state, 100);
+}
+BENCHMARK(BM_ResortGamesListWithSelection)->Unit(benchmark::kMillisecond);
 
 void BM_ShowStatistics(benchmark::State& state)
 {

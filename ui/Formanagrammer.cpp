@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -100,7 +101,7 @@ TfrmAnagrammer::TfrmAnagrammer(QWidget* parent) : QWidget(parent)
     auto add = [this](VclProperty* property, const char* key, const char* def) {
         table_.push_back(VclOptDesc{std::unique_ptr<VclProperty>(property), Section, key, def});
     };
-    add(new TextProperty<platform::LabeledEdit>(txtLetters), "Letters", "LEXORAN?");
+    add(new TextProperty<platform::LabeledEdit>(txtLetters), "Letters", DefaultLetters);
     add(new TextProperty<platform::LabeledEdit>(txtPattern), "Pattern", "*");
     add(new CheckedProperty<platform::CheckBox>(cbxUseAllLetters), "UseAllLetters", "1");
     add(new CheckedProperty<platform::CheckBox>(cbxUseWholePattern), "UseWholePattern", "1");
@@ -137,6 +138,15 @@ void TfrmAnagrammer::showEvent(QShowEvent* event)
         txtLetters->Edit()->selectAll();
         txtLetters->Edit()->setFocus();
     });
+}
+
+void TfrmAnagrammer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        platform::Guarded([&] { close(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmAnagrammer::LoadOptions(const platform::Settings& settings)

@@ -897,6 +897,11 @@ void TForm1::InitHints()
         {frmOptions->cseShownMoves, "Pokazuj tylko tyle najlepszych propozycji"},
         {frmOptions->cseSampleCount, "Liczba losowań przy ocenianiu prawd. dobrania do siódemki"},
     };
+    if (frmAnagrammer != nullptr) {
+        hints_.push_back({frmAnagrammer->txtLetters, "Wolne litery (blank - '?' lub '_')"});
+        hints_.push_back(
+            {frmAnagrammer->txtPattern, "Ustawione litery ('*' - ciąg liter, '?' lub '_' - pojedyncza litera)"});
+    }
 }
 
 void TForm1::SetShowHints(bool show)

@@ -9,14 +9,18 @@
 #include "ui/Formgames.h"
 #include "ui/Unit2.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTableView>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -64,6 +68,14 @@ private:
     QMetaObject::Connection connection_;
     bool done_ = false;
 };
+// A mouse click on the title of a column of the list (scrolled into sight).
+inline void ClickColumnTitle(QTableView* view, int column)
+{
+    view->scrollTo(view->model()->index(0, column));
+    QHeaderView* header = view->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
 
 class Browser : public ::testing::Test {
 protected:
@@ -112,6 +124,18 @@ protected:
             g.record = analysistest::kRecord;
             server.AddGame(login, g);
         }
+    }
+
+    // The group "g" with n games of anna published from pid first, added
+    // and analysed without the engine.
+    void AddAnalysedGames(int n, int first)
+    {
+        Publish("anna", n, first);
+        OpenGroup("g");
+        games->cmbLogins->setEditText(QStringLiteral("anna"));
+        games->cbxAutoAnalysis->setChecked(true);
+        games->cbxNoEngine->setChecked(true);
+        games->btnAddGamesClick();
     }
 
     // Creates (answering Yes) or opens the group.

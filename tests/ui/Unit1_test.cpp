@@ -962,4 +962,30 @@ TEST_F(MainWindowTest, ClosingDuringAStalledRecordDownloadEndsItAtOnce)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
+// With the anagram window made, as start-up makes it before the main
+// window's first show, the hint table holds its two boxes too, and the
+// options window's switch reaches them.
+TEST_F(MainWindowTest, TheAnagramWindowsBoxesHaveTheirHints)
+{
+    auto anagrams = std::make_unique<TfrmAnagrammer>();
+    frmAnagrammer = anagrams.get();
+    TForm1& form = Open();
+    const std::vector<HintDesc>& hints = form.Hints();
+    ASSERT_EQ(hints.size(), 44u);
+    EXPECT_EQ(hints[42].control, anagrams->txtLetters);
+    EXPECT_EQ(hints[43].control, anagrams->txtPattern);
+    EXPECT_EQ(anagrams->txtLetters->toolTip(), QStringLiteral("Wolne litery (blank - '?' lub '_')"));
+    EXPECT_EQ(anagrams->txtPattern->toolTip(),
+              QStringLiteral("Ustawione litery ('*' - ciąg liter, '?' lub '_' - pojedyncza litera)"));
+    QTimer::singleShot(0, frmOptions, [] {
+        frmOptions->cbxShowHints->setChecked(false);
+        frmOptions->accept();
+    });
+    QTest::mouseClick(form.btnOptions, Qt::LeftButton);
+    EXPECT_TRUE(anagrams->txtLetters->toolTip().isEmpty());
+    Close();
+    Form1 = nullptr;
+    frmAnagrammer = nullptr;
+}
+
 } // namespace
