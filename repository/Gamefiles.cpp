@@ -8,6 +8,7 @@
 
 #include "dictionary/Lang.h"
 #include "foundation/Conv.h"
+#include "foundation/Cp1250.h"
 
 namespace gm {
 
@@ -55,12 +56,13 @@ void CheckDataMagic(mn::rfile& f, uint32_t magic)
 
 mn::mstring DamageNote(const mn::mstring& path, const mn::mstring& what)
 {
-    return "Uszkodzony plik " + path + ": " + what;
+    return "Uszkodzony plik " + mn::PathText(path) + ": " + what;
 }
 
 mn::mstring UnknownLoginText(int id, const mn::mstring& stringsPath)
 {
-    return "login " + mn::Conv<int>::ToString(id) + " spoza pliku " + stringsPath + "; login pomini\xEAty";
+    return "login " + mn::Conv<int>::ToString(id) + " spoza pliku " + mn::PathText(stringsPath) +
+           "; login pomini\xEAty";
 }
 
 void SyncStream(FILE* stream)
@@ -392,13 +394,13 @@ void HeaderIndex::SetAsideDamage(const GroupData& data)
             !unknownLogin(h.player1) && !unknownLogin(h.player2) && (h.userIndex == 0 || h.userIndex == 1))
             continue;
         if (h.savOffset != -1 && !recordOffset(h.savOffset)) {
-            damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje zapis poza plikiem " + data.savPath +
-                                                    "; gra zostaje bez zapisu"));
+            damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje zapis poza plikiem " +
+                                                    mn::PathText(data.savPath) + "; gra zostaje bez zapisu"));
             h.savOffset = -1;
         }
         if (h.anaOffset != -1 && !IsRecordOffset(h.anaOffset, data.reportSize, data.anaSize)) {
-            damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje raport poza plikiem " + data.anaPath +
-                                                    "; gra zostaje bez raportu"));
+            damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje raport poza plikiem " +
+                                                    mn::PathText(data.anaPath) + "; gra zostaje bez raportu"));
             h.anaOffset = -1;
         }
         for (int32_t* id : {&h.player1, &h.player2}) {

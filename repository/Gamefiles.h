@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
 #include "foundation/Mstring.h"
@@ -57,7 +58,7 @@ decltype(auto) WithContext(const mn::mstring& context, F&& operation)
 template <class F>
 decltype(auto) InFile(const mn::mstring& path, F&& operation)
 {
-    return WithContext(": " + path, std::forward<F>(operation));
+    return WithContext(": " + mn::PathText(path), std::forward<F>(operation));
 }
 
 // Writes the file anew, in full or not at all: the magic, then what body
@@ -408,7 +409,7 @@ public:
                 offset = 4;
             }
             if (offset > MaxOffset)
-                throw mn::io_mexception("File too large: " + path_, mn::mstring("StructFile::Append"));
+                throw mn::io_mexception("File too large: " + mn::PathText(path_), mn::mstring("StructFile::Append"));
             writer_ << record;
             return static_cast<int>(offset);
         });
@@ -520,7 +521,7 @@ public:
             mn::rwfile& f = File();
             const int64_t offset = WholeEnd(f);
             if (offset > MaxOffset)
-                throw mn::io_mexception("File too large: " + path_, mn::mstring("FixedSizeFile::Append"));
+                throw mn::io_mexception("File too large: " + mn::PathText(path_), mn::mstring("FixedSizeFile::Append"));
             f.Seek(offset);
             f.Writer() << record;
             return static_cast<int>(offset);

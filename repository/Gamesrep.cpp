@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Conv.h"
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
 #include "foundation/Misc.h"
 #include "foundation/Paths.h"
@@ -181,7 +182,8 @@ void Explorer::CreateGroup(const mn::mstring& group, const mn::mstring& director
 {
     CheckGroupName(group);
     if (!ForceDirectories(directory.c_str()))
-        throw mn::io_mexception("Cannot create directory: " + directory, mn::mstring("Explorer::CreateGroup"));
+        throw mn::io_mexception("Cannot create directory: " + mn::PathText(directory),
+                                mn::mstring("Explorer::CreateGroup"));
     const Paths paths{group, directory};
     auto missing = [&](const mn::mstring& name) {
         const mn::mstring path = paths.MakePath(name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
 #include "platform/Text.h"
 
@@ -156,7 +157,7 @@ void Bitmap::Load(const QByteArray& bytes, const mn::mstring& name)
 void Bitmap::LoadFromFile(const mn::mstring& path)
 {
     const QString fileName = platform::QStringFromPath(std::string_view(path.c_str(), path.length()));
-    const mn::mstring name = "Cannot load bitmap from file: " + MessageText(fileName);
+    const mn::mstring name = "Cannot load bitmap from file: " + mn::PathText(path);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw mn::mexception(name + ": " + MessageText(file.errorString()), mn::mstring(LoadPlace));
@@ -177,9 +178,8 @@ void Bitmap::LoadFromData(const unsigned char* data, size_t size)
 
 void Bitmap::SaveToFile(const mn::mstring& path) const
 {
-    const QString fileName = platform::QStringFromPath(std::string_view(path.c_str(), path.length()));
-    if (!m_image.save(fileName, "BMP"))
-        throw mn::mexception("Cannot save bitmap to file: " + MessageText(fileName), mn::mstring("Bitmap::SaveToFile"));
+    if (!m_image.save(platform::QStringFromPath(std::string_view(path.c_str(), path.length())), "BMP"))
+        throw mn::mexception("Cannot save bitmap to file: " + mn::PathText(path), mn::mstring("Bitmap::SaveToFile"));
 }
 
 void Bitmap::Clear(Color c)

@@ -59,6 +59,14 @@ QString Cp(const mn::mstring& text)
     return platform::FromCp1250(text);
 }
 
+QString DamageSummary(const QString& group, size_t count)
+{
+    return QStringLiteral("Pliki grupy '%1' są częściowo uszkodzone (uszkodzenia: %2). Uszkodzone miejsca "
+                          "pominięto, pozostałe gry są dostępne; szczegóły w dzienniku.")
+        .arg(group)
+        .arg(count);
+}
+
 } // namespace
 
 // Marks a job as running for its scope: busy set and the requests cleared at
@@ -269,9 +277,12 @@ void TfrmGames::AddLogLine(const QString& line)
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    QTextCursor end = txtLog->textCursor();
-    end.clearSelection();
-    txtLog->setTextCursor(end);
+    // Nothing selected, and the cursor at the start of the last line: the
+    // view then shows the start of a line too long for it, not its end.
+    QTextCursor last = txtLog->textCursor();
+    last.movePosition(QTextCursor::End);
+    last.movePosition(QTextCursor::StartOfBlock);
+    txtLog->setTextCursor(last);
 }
 
 void TfrmGames::Log(const QString& text, bool box)
@@ -589,7 +600,7 @@ QString TfrmGames::GroupLoginsText() const
     return names.join(QLatin1Char(','));
 }
 
-void TfrmGames::LoadGroup(const QString& name)
+bool TfrmGames::LoadGroup(const QString& name)
 {
     const mn::mstring group = platform::ToCp1250(name);
     gm::Explorer::CheckGroupName(group);
@@ -605,17 +616,20 @@ void TfrmGames::LoadGroup(const QString& name)
         if (frmFilter != nullptr && frmFilter->IsActive())
             entry += QStringLiteral("\r\nFiltr aktywny");
         Log(entry);
-        return;
+        // What opening set aside, each with its file and game.
+        for (const mn::mstring& damage : repository_.Damage())
+            LogWarning(Cp(damage));
+        return true;
     }
     const QString question = QStringLiteral("Grupa '%1' nie istnieje. Utworzyć pliki?").arg(name);
     Log(question);
     if (platform::AskYesNo(question) != platform::Answer::Yes)
-        return;
+        return false;
     gm::Explorer::CreateGroup(group, directory_);
     repository_.Open(group, directory_);
     repository_.AddLogin(group);
     repository_.Save();
-    LoadGroup(name);
+    return LoadGroup(name);
 }
 
 void TfrmGames::btnLoadClick()
@@ -625,9 +639,14 @@ void TfrmGames::btnLoadClick()
         return;
     QElapsedTimer t0;
     t0.start();
-    LoadGroup(name);
+    const bool opened = LoadGroup(name);
     FillList();
     lblTime->setText(QStringLiteral("Czas: %1 ms").arg(t0.elapsed()));
+    // The damage lines may be lost among the others: one box, over the
+    // loaded group, sends the user to them.
+    if (opened && !repository_.Damage().empty())
+        platform::Ask(platform::BoxKind::Warning, DamageSummary(name, repository_.Damage().size()),
+                      {platform::Answer::Ok});
 }
 
 // ---- The list ----

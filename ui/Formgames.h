@@ -91,7 +91,9 @@ public:
 
     // Groups and logins.
     void ListGroups();
-    void LoadGroup(const QString& name);
+    // Opens the group, or creates it when the user agrees; true when it is
+    // open. Damage that opening set aside is logged as warnings.
+    bool LoadGroup(const QString& name);
     QString GroupLoginsText() const;
 
     // The list and what feeds the other windows.

@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dictionary/Codepage.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Lang.h"
 #include "foundation/ScratchDir.h"
@@ -383,6 +386,80 @@ TEST_F(ExplorerTest, ARecordAtAnotherGamesOffsetIsDamage)
     EXPECT_EQ(Failure([&] { e->ReadReport(-1, r); }), "Report not found");
     EXPECT_EQ(Failure([&] { e->ReadReport(4, r); }), "Read error: " + File("g.ana"));
     EXPECT_EQ(Failure([&] { e->FindHeader(12345); }), "Invalid gid");
+}
+
+// A group named with Polish letters in a folder named with them: the paths
+// are UTF-8 on disk, and every message that names one of the group's files
+// (a refused open, a damage note) names it in the program's text, which
+// reads back as the path.
+TEST_F(ExplorerTest, MessagesNameTheFilesOfAPolishGroupInTheProgramsText)
+{
+    folder_ = "gry \xC5\x82\xC3\xB3" "d\xC5\xBA";  // "gry łódź"
+    const std::string group = "\xBF\xF3\xB3w";       // "żółw", the program's text
+    const std::string file = "\xC5\xBC\xC3\xB3\xC5\x82w";  // its file name on disk
+    Publish("ala", 3, 100);
+    {
+        auto e = Open(group);
+        ASSERT_EQ(DownloadAll(*e, "ala"), 3);
+    }
+    const auto shown = [](const mn::mstring& message) {
+        return sc::ToUtf8(sc::CodePage::Cp1250, std::string_view(message.c_str(), message.length()));
+    };
+    const auto inFolder = [&](const std::string& name) { return folder_ + "/" + name; };
+    std::map<std::string, std::string> sound;
+    for (const std::string& name : {file + ".ind", file + ".log", file + ".sav", file + ".ana"})
+        sound[name] = dir_.Read(inFolder(name));
+    const std::string ind = File(file + ".ind"), log = File(file + ".log"), sav = File(file + ".sav"),
+                      ana = File(file + ".ana"), strings = File("strings.map");
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string failure;  // the text of the refused open, or
+        std::string damage;   // the one damage note of the open group
+    } cases[] = {
+        {"index cut short", [&] { dir_.Write(inFolder(file + ".ind"), Hex("b2 7f 98 1c 01 00 00 00 05")); },
+         "Read error: " + ind, ""},
+        {"no saves file", [&] { std::filesystem::remove(sav); }, "Cannot open file: " + sav, ""},
+        {"record past the end of the saves",
+         [&] {
+             gm::HeaderIndex index;
+             index.Load(M(ind));
+             gm::Header h = index.Get(index.IndexOf(100));
+             h.savOffset = 1 << 20;
+             index.Replace(index.IndexOf(100), h);
+             index.Save();
+         },
+         "",
+         "Uszkodzony plik " + ind + ": gra 100 wskazuje zapis poza plikiem " + sav + "; gra zostaje bez zapisu"},
+        {"login past the strings",
+         [&] {
+             gm::LoginMap logins;
+             logins.Load(M(log));
+             logins.Add(77);
+             logins.Save();
+         },
+         "", "Uszkodzony plik " + log + ": login 77 spoza pliku " + strings + "; login pominięty"},
+        {"torn reports tail", [&] { dir_.Write(inFolder(file + ".ana"), sound[file + ".ana"] + "0123456789"); }, "",
+         "Uszkodzony plik " + ana + ": niepełny ostatni raport (10 bajtów); następny raport zajmie jego miejsce"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, bytes] : sound)
+            dir_.Write(inFolder(name), bytes);
+        c.spoil();
+        gm::Explorer e;
+        std::string failure;
+        try {
+            e.Open(M(group), Dir());
+        } catch (const mn::mexception& x) {
+            failure = shown(x.msg());
+        }
+        EXPECT_EQ(failure, c.failure) << c.name;
+        if (c.damage.empty())
+            continue;
+        ASSERT_EQ(e.Damage().size(), 1u) << c.name;
+        EXPECT_EQ(shown(e.Damage()[0]), c.damage) << c.name;
+    }
 }
 
 // ---- Jobs ----
