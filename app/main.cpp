@@ -7,31 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Guard.h"
-#include "ui/Formanagrammer.h"
-#include "ui/Formblank.h"
-#include "ui/Formfilter.h"
-#include "ui/Formgames.h"
-#include "ui/Formreport.h"
-#include "ui/Formstatcols.h"
-#include "ui/Formstats.h"
-#include "ui/Formgame.h"
-#include "ui/Formgamemode.h"
-#include "ui/Formoptions.h"
-#include "ui/Formprogress.h"
-#include "ui/Formtraining.h"
-#include "ui/Formtrainingopts.h"
 #include "ui/Unit1.h"
-
-namespace {
-
-template <class T>
-void Free(T*& window)
-{
-    delete window;
-    window = nullptr;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,47 +16,11 @@ int main(int argc, char** argv)
     // it ends the program all the same.
     app.setQuitOnLastWindowClosed(false);
     platform::Guarded([&] {
-        Form1 = new TForm1;
-        Form2 = new TForm2;
-        frmOptions = new TfrmOptions;
-        frmBlank = new TfrmBlank;
-        frmProgress = new TfrmProgress;
-        frmGames = new TfrmGames;
-        frmFilter = new TfrmFilter;
-        frmReport = new TfrmReport;
-        frmStatCols = new TfrmStatCols;
-        frmStats = new TfrmStats(frmStatCols);
-        frmGameMode = new TfrmGameMode;
-        frmGame = new TfrmGame(frmOptions);
-        frmAnagrammer = new TfrmAnagrammer;
-        frmTraining = new TfrmTraining;
-        frmTrainingOpts = new TfrmTrainingOpts;
-        frmTraining->SetOptions(frmOptions);
-        frmTraining->SetBlankWindow(frmBlank);
-        frmTrainingOpts->SetTraining(frmTraining);
-        Form2->SetOptions(frmOptions);
-        // A right press on a blank on the board asks for its letter there.
-        Form2->SetBlankWindow(frmBlank);
+        CreateWindows();
         QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         Form1->show();
         app.exec();
     });
-    platform::Guarded([] {
-        Free(frmTrainingOpts);
-        Free(frmTraining);
-        Free(frmAnagrammer);
-        Free(frmGame);
-        Free(frmGameMode);
-        Free(frmStats);
-        Free(frmStatCols);
-        Free(frmReport);
-        Free(frmFilter);
-        Free(frmGames);
-        Free(frmProgress);
-        Free(frmBlank);
-        Free(frmOptions);
-        Free(Form2);
-        Free(Form1);
-    });
+    platform::Guarded([] { FreeWindows(); });
     return 0;
 }

@@ -187,8 +187,9 @@ void BM_AnalysisPeakMemory100Moves(benchmark::State& state)
 }
 BENCHMARK(BM_AnalysisPeakMemory100Moves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The hand-over of one move (result into its frame, line rewritten), each
-// move of the game in turn; the results are computed beforehand.
+// The two hand-overs of one move (the search's moves into its frame and its
+// line rewritten, then the evaluated result into the frame), each move of
+// the game in turn; the results are computed beforehand.
 void BM_AnalysisMoveHandOver(benchmark::State& state)
 {
     World* w = Ready(state);
@@ -199,13 +200,17 @@ void BM_AnalysisMoveHandOver(benchmark::State& state)
     double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<GMoveResult> results(static_cast<size_t>(moves));
-        for (int i = 0; i < moves; ++i)
-            session.analizer.AnalyseMove(i, results[static_cast<size_t>(i)]);
+        std::vector<GMoveResult> searched(static_cast<size_t>(moves)), results(static_cast<size_t>(moves));
+        for (int i = 0; i < moves; ++i) {
+            session.analizer.SearchMove(i, results[static_cast<size_t>(i)]);
+            searched[static_cast<size_t>(i)] = results[static_cast<size_t>(i)];
+            session.analizer.EvaluateMove(i, results[static_cast<size_t>(i)]);
+        }
         const unsigned generation = session.analizer.Generation();
         state.ResumeTiming();
         for (int i = 0; i < moves; ++i) {
             const auto start = std::chrono::steady_clock::now();
+            session.receiver.MoveSearched(generation, i, std::move(searched[static_cast<size_t>(i)]));
             session.receiver.MoveAnalysed(generation, i, std::move(results[static_cast<size_t>(i)]));
             worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }

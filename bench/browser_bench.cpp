@@ -1,16 +1,18 @@
 // The games browser at the size of a large group: filling the games list
 // from 100,000 headers, sorting it again, showing the statistics window for
-// 100,000 reports in 42 columns, and one progress step of a job, each
-// printed with its target.
+// 100,000 reports in 42 columns (given, and collected from a group on disk),
+// and one progress step of a job, each printed with its target.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include <list>
 #include <random>
 #include <vector>
 
+#include "AnalysedGroup.h"
 #include "BenchApp.h"
 #include "ui/Formgames.h"
 #include "ui/Formstatcols.h"
@@ -94,6 +96,28 @@ void BM_ResortGamesList(benchmark::State& state)
 }
 BENCHMARK(BM_ResortGamesList)->Unit(benchmark::kMillisecond);
 
+// The same with every third game selected (33,334 separate rows): the
+// selection follows its games through each sort.
+void BM_ResortGamesListWithSelection(benchmark::State& state)
+{
+    benchapp::App();
+    ListWorld world;
+    world.model.SetHeaders(std::move(world.headers));
+    QItemSelection chosen;
+    for (int row = 0; row < world.model.Count(); row += 3)
+        chosen.select(world.model.index(row, 0), world.model.index(row, GamesListModel::ColumnCount - 1));
+    world.view.selectionModel()->select(chosen, QItemSelectionModel::Select);
+    int column = 0;
+    for (auto _ : state) {
+        world.model.ColumnClick(column);
+        world.view.viewport()->repaint();
+        column = (column + 1) % 8;
+    }
+    state.counters["selected"] = double(world.view.selectionModel()->selectedRows().size());
+    ReportMs(state, 100);
+}
+BENCHMARK(BM_ResortGamesListWithSelection)->Unit(benchmark::kMillisecond);
+
 void BM_ShowStatistics(benchmark::State& state)
 {
     benchapp::App();
@@ -122,6 +146,36 @@ void BM_ShowStatistics(benchmark::State& state)
     ReportMs(state, 300);
 }
 BENCHMARK(BM_ShowStatistics)->Unit(benchmark::kMillisecond);
+
+// "Szczegóły" over a group of 100,000 analysed games with no row selected:
+// the browser collects every listed game's report from the group's files,
+// sums them and shows the statistics window.
+void BM_ShowGroupStatistics(benchmark::State& state)
+{
+    benchapp::App();
+    static benchgroup::AnalysedGroup group(GameCount, "stats");
+    TfrmStatCols columns;
+    TfrmStats stats(&columns);
+    TfrmGames games;
+    frmStatCols = &columns;
+    frmStats = &stats;
+    games.Repository().Open("g", group.Dir());
+    games.FillList();
+    for (auto _ : state) {
+        games.CollectReports();
+        games.ShowStats();
+        stats.lsvStats->viewport()->repaint();
+        state.PauseTiming();
+        stats.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["reports"] = double(games.Reports().size());
+    frmStats = nullptr;
+    frmStatCols = nullptr;
+    ReportMs(state, 300);
+}
+BENCHMARK(BM_ShowGroupStatistics)->Unit(benchmark::kMillisecond);
 
 // A step of a job that reports after every unit of work.
 void BM_ProgressStep(benchmark::State& state)

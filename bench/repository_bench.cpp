@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <list>
 #include <random>
 #include <string>
 
+#include "AnalysedGroup.h"
 #include "dictionary/Dict.h"
 #include "foundation/Mtime.h"
 #include "repository/Gamesrep.h"
@@ -117,6 +119,30 @@ void BM_FilterHeaders(benchmark::State& state)
     state.counters["target_ms"] = 20;  // at most
 }
 BENCHMARK(BM_FilterHeaders)->Unit(benchmark::kMillisecond);
+
+// The reports of 100,000 analysed games, as the statistics collect them: in
+// the order of the games list, which shows the newest game first (offsets
+// descending, argument 0), or in an order sorted by another column (offsets
+// shuffled, argument 1).
+void BM_ReadReports(benchmark::State& state)
+{
+    static benchgroup::AnalysedGroup group(Headers, "reports");
+    gm::Explorer e;
+    e.Open("g", group.Dir());
+    std::vector<int> offsets;
+    for (uint32_t i = e.HeaderCount(); i-- > 0;)
+        offsets.push_back(e.GetHeader(i).anaOffset);
+    if (state.range(0) == 1)
+        std::shuffle(offsets.begin(), offsets.end(), std::mt19937(7));
+    std::vector<gm::Report> reports;
+    for (auto _ : state) {
+        e.ReadReports(offsets, reports);
+        benchmark::DoNotOptimize(reports.data());
+    }
+    state.counters["reports"] = double(reports.size());
+    state.counters["target_ms"] = 150;  // at most
+}
+BENCHMARK(BM_ReadReports)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 mn::mstring BigListPage()
 {

@@ -36,7 +36,7 @@ void BM_TrainingDraw(benchmark::State& state)
     TrainingGame game;
     game.SetObjects(w.objects.GetDict(), w.objects.GetRules());
     game.Generator().SetSeed(20260101);
-    game.Start(options);
+    game.Start(options);  // the first set, not timed
     std::vector<double> ms;
     size_t words = 0;
     for (auto _ : state) {
@@ -72,11 +72,14 @@ void BM_TrainingDrawLongest(benchmark::State& state)
     TrainingGame game;
     game.SetObjects(w.objects.GetDict(), w.objects.GetRules());
     game.Generator().SetSeed(7);
-    game.Start(options);
     size_t words = 0, sets = 0, refused = 0;
     for (auto _ : state) {
         try {
-            game.NextSet();
+            // The first set starts the game; a refused one leaves it unstarted.
+            if (game.Rack().empty())
+                game.Start(options);
+            else
+                game.NextSet();
         } catch (const mn::mexception& e) {
             // A set whose search passes the work limit is refused with its message.
             if (refused++ == 0)

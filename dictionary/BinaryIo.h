@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dictionary/Lang.h"
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
 #include "foundation/Mstring.h"
@@ -62,7 +63,7 @@ void ReadReportingDamage(const mn::mstring& path, Read read)
     try {
         read(f);
     } catch (const mn::corruptfile_ex&) {
-        throw mn::mexception("File '" + path + "' is corrupted.");
+        throw mn::mexception("File '" + mn::PathText(path) + "' is corrupted.");
     }
 }
 

@@ -1,30 +1,15 @@
 #include "dictionary/Codepage.h"
 
+#include "foundation/Cp1250.h"
+#include "foundation/Utf8.h"
+
 namespace sc {
 
 namespace {
 
-// Bytes 0x80..0xFF of each code page; bytes below 0x80 are ASCII in all three.
-const char16_t HighCp1250[128] = {
-    0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x0000, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
-    0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0000, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
-};
-
-const char16_t HighCp852[128] = {
+// Bytes 0x80..0xFF of the two code pages besides 1250, whose table is the
+// foundation's.
+const mn::HighHalf HighCp852 = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
     0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
     0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,
@@ -43,7 +28,7 @@ const char16_t HighCp852[128] = {
     0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
 
-const char16_t HighIso8859_2[128] = {
+const mn::HighHalf HighIso8859_2 = {
     0x0080, 0x0081, 0x0082, 0x0083, 0x0084, 0x0085, 0x0086, 0x0087,
     0x0088, 0x0089, 0x008A, 0x008B, 0x008C, 0x008D, 0x008E, 0x008F,
     0x0090, 0x0091, 0x0092, 0x0093, 0x0094, 0x0095, 0x0096, 0x0097,
@@ -62,7 +47,7 @@ const char16_t HighIso8859_2[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-const char16_t* HighHalf(CodePage page)
+const mn::HighHalf& HighBytes(CodePage page)
 {
     switch (page) {
     case CodePage::Cp852:
@@ -72,75 +57,19 @@ const char16_t* HighHalf(CodePage page)
     case CodePage::Cp1250:
         break;
     }
-    return HighCp1250;
-}
-
-void AppendUtf8(std::string& out, char32_t ch)
-{
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at `pos`, advancing it; 0xFFFFFFFF for a malformed one.
-char32_t NextUtf8(std::string_view s, size_t& pos)
-{
-    const unsigned char lead = static_cast<unsigned char>(s[pos++]);
-    if (lead < 0x80)
-        return lead;
-    unsigned extra;
-    char32_t ch;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        ch = lead & 0x07;
-    } else {
-        return 0xFFFFFFFF;
-    }
-    for (unsigned i = 0; i < extra; ++i) {
-        if (pos == s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80)
-            return 0xFFFFFFFF;
-        ch = (ch << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
-    }
-    static const char32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
-    if (ch < smallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        return 0xFFFFFFFF;
-    return ch;
+    return mn::Cp1250;
 }
 
 } // namespace
 
 char32_t ToUnicode(CodePage page, unsigned char byte)
 {
-    return byte < 0x80 ? byte : HighHalf(page)[byte - 0x80];
+    return mn::CharOfByte(HighBytes(page), byte);
 }
 
 int FromUnicode(CodePage page, char32_t ch)
 {
-    if (ch < 0x80)
-        return static_cast<int>(ch);
-    const char16_t* high = HighHalf(page);
-    for (int i = 0; i < 128; ++i)
-        if (high[i] == ch)
-            return 0x80 + i;
-    return -1;
+    return mn::ByteOfChar(HighBytes(page), ch);
 }
 
 std::string ToUtf8(CodePage page, std::string_view bytes)
@@ -149,7 +78,7 @@ std::string ToUtf8(CodePage page, std::string_view bytes)
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
         const char32_t ch = ToUnicode(page, static_cast<unsigned char>(c));
-        AppendUtf8(out, ch != 0 || c == 0 ? ch : U'\uFFFD');
+        mn::AppendUtf8(out, ch != 0 || c == 0 ? ch : U'\uFFFD');
     }
     return out;
 }
@@ -160,8 +89,8 @@ mn::mstring FromUtf8(CodePage page, std::string_view utf8, char replacement, uns
     out.reserve(static_cast<uint32_t>(utf8.size()));
     unsigned missing = 0;
     for (size_t pos = 0; pos < utf8.size();) {
-        const char32_t ch = NextUtf8(utf8, pos);
-        const int byte = ch == 0xFFFFFFFF ? -1 : FromUnicode(page, ch);
+        const char32_t ch = mn::NextUtf8(utf8, pos);
+        const int byte = ch == mn::BadUtf8 ? -1 : FromUnicode(page, ch);
         if (byte < 0)
             ++missing;
         out += byte < 0 ? replacement : static_cast<char>(byte);

@@ -458,6 +458,19 @@ void Game::NextPlayer()
 
 // ---- shared-rack rounds ----
 
+int BestOfRound(const gp::Move* round, int seats)
+{
+    int best = 0;
+    for (int i = 1; i < seats; ++i) {
+        const gp::Move& move = round[i];
+        const gp::Move& top = round[best];
+        if ((move.kind == gp::Move::Word && move.points > top.points) ||
+            (move.kind == gp::Move::Exchange && top.kind == gp::Move::Pass))
+            best = i;
+    }
+    return best;
+}
+
 void Game::CompleteRound()
 {
     const int seats = GetPlayerCount();
@@ -477,16 +490,8 @@ void Game::SettleRound()
         return;
     settled_ = int(history_.size());
     const int first = settled_ - seats;
-    int best = first;
-    for (int i = first + 1; i < settled_; ++i) {
-        const gp::Move& move = history_[i];
-        const gp::Move& top = history_[best];
-        if ((move.kind == gp::Move::Word && move.points > top.points) ||
-            (move.kind == gp::Move::Exchange && top.kind == gp::Move::Pass))
-            best = i;
-    }
-    const int seat = best - first;
-    const gp::Move& move = history_[best];
+    const int seat = BestOfRound(&history_[first], seats);
+    const gp::Move& move = history_[first + seat];
     Rack& rack = seats_[seat].rack;
     if (move.kind == gp::Move::Word) {
         PlaceWord(move, position_.board);

@@ -104,6 +104,11 @@ struct SeatView {
     uint32_t seed = 0;
 };
 
+// The move of a shared-rack round that is played on the board, as an index
+// into the round's moves (seat order): the first, unless a later word scores
+// more, or a later exchange comes while the best is a pass.
+int BestOfRound(const gp::Move* round, int seats);
+
 class Game {
 public:
     enum State : unsigned char { Stopped = 0, Running = 2 };

@@ -113,6 +113,8 @@ void SendRequest(std::optional<SocketClient>& socket, const UrlParts& url, const
         socket->Send("GET " + url.path + " HTTP/1.0\n");
         socket->Send("Host: " + url.host + "\n");
         socket->Send("\n");
+    } catch (const stopped_ex&) {
+        throw;  // the caller's own stop, no failure of the server
     } catch (const mexception& e) {
         ThrowCommFailed(e.msg());
     } catch (...) {
@@ -177,18 +179,26 @@ int HttpStatusCode(const mstring& statusLine)
 void HttpGet(const mstring& url, mstring& out, const NetLimits& limits)
 {
     out.clear();
+    // The address's own faults name it in their text.
     UrlParts parts = SplitUrl(url);
-    std::optional<SocketClient> socket;
-    SendRequest(socket, parts, limits);
     try {
-        ReadResponse(*socket, out);
+        std::optional<SocketClient> socket;
+        SendRequest(socket, parts, limits);
+        try {
+            ReadResponse(*socket, out);
+        } catch (const mexception& e) {
+            // A silent or flooding server is a failed communication.
+            if (socket->HitLimit())
+                ThrowCommFailed(e.msg());
+            throw;
+        }
+    } catch (const stopped_ex&) {
+        out.clear();
+        throw;  // the caller's own stop, no failure of the page
     } catch (const mexception& e) {
         out.clear();
-        // The system's own receive errors pass bare; a silent or flooding
-        // server is a failed communication.
-        if (socket->HitLimit())
-            ThrowCommFailed(e.msg());
-        throw;
+        // The user is told which page failed.
+        throw mexception(e.msg() + " (" + url + ")");
     }
 }
 

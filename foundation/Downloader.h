@@ -12,7 +12,9 @@ int HttpStatusCode(const mstring& statusLine);
 
 // GETs "http://host[:port]/path" (the scheme may be left out; port 80 when
 // none is given) and puts the body, byte for byte, into `out`. Every failure
-// throws mn::mexception with a text for the user and leaves `out` empty.
+// throws mn::mexception with a text for the user and leaves `out` empty; a
+// failure past the reading of the address ends its text with " (" + url +
+// ")", so that the user sees which page failed.
 void HttpGet(const mstring& url, mstring& out, const NetLimits& limits = NetLimits());
 
 }  // namespace mn

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/Cp1250.h"
+
 namespace mn {
 
 namespace {
@@ -131,7 +133,7 @@ void rfile::Open(const char* path)
         f_ = nullptr;
     }
     if (!f_)
-        ThrowIo(mstring("Cannot open file: ") + path);
+        ThrowIo("Cannot open file: " + PathText(path));
 }
 
 void rfile::Close()
@@ -293,12 +295,12 @@ wfile::~wfile()
 
 void wfile::Create(const char* path)
 {
-    BeginRewrite(path, "wb", mstring("Cannot create file: ") + path);
+    BeginRewrite(path, "wb", "Cannot create file: " + PathText(path));
 }
 
 void wfile::Append(const char* path)
 {
-    OpenInPlace(path, "ab", mstring("Cannot append file: ") + path);
+    OpenInPlace(path, "ab", "Cannot append file: " + PathText(path));
 }
 
 void wfile::OpenRaw(const char* path, const char* mode)

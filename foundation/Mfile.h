@@ -93,6 +93,7 @@ public:
     FILE* handle() const { return f_; }
 
 private:
+    friend class rwfile;
     FILE* Stream() const;
 
     FILE* f_ = nullptr;
@@ -144,7 +145,9 @@ private:
 // One file opened for reading and writing in place (mode "rb+"): a reader and
 // a writer over one shared stream, closed once. The C library needs a seek
 // between a read and a following write or the other way round: position the
-// file (Seek, SeekEnd) before switching.
+// file (Seek, SeekEnd) before switching. Positioning also drops the length
+// the reader measured, so that its checks of the bytes left see what the
+// writer appended.
 class rwfile {
 public:
     rwfile() = default;
@@ -156,8 +159,16 @@ public:
     void Open(const char* path);
     void Close();
     bool IsOpen() const { return w_.IsOpen(); }
-    void Seek(int64_t offset) { r_.Seek(offset, 0); }
-    void SeekEnd() { r_.Seek(0, 2); }
+    void Seek(int64_t offset)
+    {
+        r_.Seek(offset, 0);
+        r_.size_ = -1;
+    }
+    void SeekEnd()
+    {
+        r_.Seek(0, 2);
+        r_.size_ = -1;
+    }
     int64_t Tell() const { return w_.Tell(); }
 
     rfile& Reader() { return r_; }

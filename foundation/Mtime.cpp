@@ -67,7 +67,8 @@ std::tm BreakDown(std::int64_t t)
 
 // The most recent Sunday on or before the record's day is the month's last
 // one when it falls on the 25th or later (every month checked has 31 days).
-bool OnOrAfterLastSunday(const std::tm& t) { return t.tm_mday - t.tm_wday >= 25; }
+// Worked out in 64 bits: a record made by a caller may hold any int.
+bool OnOrAfterLastSunday(const std::tm& t) { return std::int64_t{t.tm_mday} - t.tm_wday >= 25; }
 
 void RequireGameTime(std::int64_t t)
 {

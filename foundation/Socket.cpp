@@ -3,10 +3,16 @@
 #include "foundation/Mexception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -24,14 +30,27 @@ constexpr unsigned ReceiveBlock = 10240;
 // "odpowiedź serwera jest zbyt duża" in code page 1250.
 const char* const TooLargeText = "odpowied\x9F serwera jest zbyt du\xBF" "a";
 const char* const DeadlineText = "przekroczony czas pobierania";
+const char* const StoppedText = "pobieranie przerwane";
 
 using Clock = std::chrono::steady_clock;
 
+// The innermost wait scope of each thread.
+thread_local NetWaitScope* innermostScope = nullptr;
+
+std::atomic<NameLookup> nameLookup{nullptr};
+
+// Whole milliseconds from now to `end`, rounded up; 0 once it has passed.
+int MsUntil(Clock::time_point end)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT32_MAX));
+}
+
 // The message of the resolver's error code (not an errno value).
-[[noreturn]] void ThrowResolverError(int code)
+[[noreturn]] void ThrowResolverError(int code, int error)
 {
     if (code == EAI_SYSTEM)
-        ThrowSocketError(errno);
+        ThrowSocketError(error);
     throw mexception(gai_strerror(code));
 }
 
@@ -47,6 +66,82 @@ bool WaitFor(int fd, short events, int timeoutMs)
             return false;
         if (errno != EINTR)
             ThrowSocketError(errno);
+    }
+}
+
+// Waits until the socket is ready for `events` or `end` has passed (false).
+// With a wait scope on the thread the wait goes in slices, the scope's
+// turn between them; readiness is checked once more after a late turn.
+bool WaitUntil(int fd, short events, Clock::time_point end)
+{
+    for (;;) {
+        int slice = MsUntil(end);
+        if (NetWaitScope::Active())
+            slice = std::min(slice, NetWaitScope::Idle());
+        if (WaitFor(fd, events, slice))
+            return true;
+        if (Clock::now() >= end)
+            return false;
+    }
+}
+
+// The first IPv4 address of host, or the resolver's error code (errno in
+// `error` for EAI_SYSTEM).
+struct Resolved {
+    int code = 0;
+    int error = 0;
+    sockaddr_in address{};
+};
+
+Resolved LookUp(const std::string& host, const std::string& service, bool digitsOnly)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = digitsOnly ? AI_NUMERICHOST : 0;
+    addrinfo* found = nullptr;
+    const NameLookup lookup = digitsOnly ? nullptr : nameLookup.load();
+    Resolved result;
+    result.code = lookup != nullptr ? lookup(host.c_str(), service.c_str(), &hints, &found)
+                                    : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+    result.error = errno;
+    if (result.code == 0) {
+        std::memcpy(&result.address, found->ai_addr, sizeof result.address);
+        ::freeaddrinfo(found);
+    }
+    return result;
+}
+
+// A name lookup may wait for a name server for many seconds, and the C
+// library cannot be told to give it up. So with a wait scope on the thread
+// the lookup runs on a thread of its own while this one waits in slices;
+// on a stop the lookup is left to finish alone (it owns its state) and its
+// answer is dropped.
+Resolved LookUpWaiting(const std::string& host, const std::string& service)
+{
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        Resolved result;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host, service] {
+            Resolved result = LookUp(host, service, false);
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            lookup->result = result;
+            lookup->done = true;
+            lookup->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return LookUp(host, service, false);  // no thread to be had: wait here
+    }
+    for (;;) {
+        const int slice = NetWaitScope::Idle();
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        if (lookup->finished.wait_for(lock, std::chrono::milliseconds(slice), [&] { return lookup->done; }))
+            return lookup->result;
     }
 }
 
@@ -66,6 +161,35 @@ void AppendBytes(mstring& out, const char* p, std::uint32_t n)
 }
 
 }  // namespace
+
+NetWaitScope::NetWaitScope(std::function<void()> pump, std::function<bool()> stop)
+    : pump_(std::move(pump)), stop_(std::move(stop)), outer_(innermostScope), lastPump_(Clock::now())
+{
+    innermostScope = this;
+}
+
+NetWaitScope::~NetWaitScope() { innermostScope = outer_; }
+
+bool NetWaitScope::Active() { return innermostScope != nullptr; }
+
+int NetWaitScope::Idle()
+{
+    NetWaitScope* inner = innermostScope;
+    if (inner == nullptr)
+        return SliceMs;
+    const auto slice = std::chrono::milliseconds(SliceMs);
+    if (Clock::now() - inner->lastPump_ >= slice) {
+        inner->lastPump_ = Clock::now();
+        if (inner->pump_)
+            inner->pump_();
+    }
+    for (NetWaitScope* scope = innermostScope; scope != nullptr; scope = scope->outer_)
+        if (scope->stop_ && scope->stop_())
+            throw stopped_ex(StoppedText);
+    return std::max(1, MsUntil(inner->lastPump_ + slice));
+}
+
+void SetNameLookup(NameLookup lookup) { nameLookup.store(lookup); }
 
 void ThrowSocketError(int error)
 {
@@ -143,11 +267,12 @@ void Socket::FailOnTimeOut()
 
 void Socket::Await(short events, int timeoutMs)
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(shared_->deadline - Clock::now()).count();
+    const Clock::time_point start = Clock::now();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(shared_->deadline - start).count();
     if (left <= 0)
         FailOnLimit(DeadlineText);
     const bool capped = left < timeoutMs;
-    if (WaitFor(shared_->fd, events, capped ? static_cast<int>(left) : timeoutMs))
+    if (WaitUntil(shared_->fd, events, start + std::chrono::milliseconds(capped ? left : timeoutMs)))
         return;
     if (capped)
         FailOnLimit(DeadlineText);
@@ -241,17 +366,16 @@ SocketClient::SocketClient(const mstring& host, unsigned short port, const NetLi
 
 void SocketClient::Connect(const mstring& host, unsigned short port)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    std::string service = std::to_string(port);
-    int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
-    if (code != 0)
-        ThrowResolverError(code);
-    sockaddr_in address;
-    std::memcpy(&address, found->ai_addr, sizeof address);
-    ::freeaddrinfo(found);
+    // An address written in digits needs no lookup; a name may wait for a
+    // name server.
+    const std::string name = host.c_str();
+    const std::string service = std::to_string(port);
+    Resolved found = LookUp(name, service, true);
+    if (found.code == EAI_NONAME)
+        found = NetWaitScope::Active() ? LookUpWaiting(name, service) : LookUp(name, service, false);
+    if (found.code != 0)
+        ThrowResolverError(found.code, found.error);
+    sockaddr_in address = found.address;
 
     if (::connect(Handle(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
         return;

@@ -4,9 +4,14 @@
 // deadline and may receive at most a set number of bytes, so a silent, slow
 // or endless server cannot hang or flood the program.
 
+#include "foundation/Mexception.h"
 #include "foundation/Mstring.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+
+struct addrinfo;
 
 namespace mn {
 
@@ -20,6 +25,52 @@ struct NetLimits {
     int totalTimeoutMs = 60000;
     std::uint32_t maxReceived = 32u << 20;  // bytes one connection may receive
 };
+
+// A network wait given up because the waiting thread asked for it (see
+// NetWaitScope): the caller's own stop, not a fault of the server.
+class stopped_ex : public mexception {
+public:
+    using mexception::mexception;
+};
+
+// Keeps a thread that waits for the network responsive. The window thread
+// runs its downloads inside a command; while a scope is installed on a
+// thread, every wait of that thread for the network (name lookup,
+// connection, sending, receiving) is cut into slices of at most SliceMs.
+// Between slices the innermost scope's `pump` runs (a window lets its
+// events through), and the wait is given up with stopped_ex once the `stop`
+// of any scope installed on the thread answers true: an outer job that was
+// asked to stop cannot return while an inner wait holds the thread.
+// Without a scope a wait is one blocking call. The time-outs of NetLimits
+// are the same either way.
+class NetWaitScope {
+public:
+    static constexpr int SliceMs = 50;
+
+    NetWaitScope(std::function<void()> pump, std::function<bool()> stop);
+    ~NetWaitScope();
+    NetWaitScope(const NetWaitScope&) = delete;
+    NetWaitScope& operator=(const NetWaitScope&) = delete;
+
+    // Whether the calling thread has a scope installed.
+    static bool Active();
+    // For a waiting socket of a thread with a scope: runs the innermost
+    // pump when a slice has passed since it last ran, throws stopped_ex
+    // when a scope asks to stop, and answers how many milliseconds the
+    // socket may wait before it calls again (1 to SliceMs).
+    static int Idle();
+
+private:
+    std::function<void()> pump_;
+    std::function<bool()> stop_;
+    NetWaitScope* outer_;
+    std::chrono::steady_clock::time_point lastPump_;
+};
+
+// The name lookup of the sockets, with getaddrinfo's form; null (the
+// default) is the system's. Tests put a slow one in its place.
+using NameLookup = int (*)(const char* host, const char* service, const addrinfo* hints, addrinfo** found);
+void SetNameLookup(NameLookup lookup);
 
 // Throws mn::mexception with the system's text for the error number.
 [[noreturn]] void ThrowSocketError(int error);
@@ -53,7 +104,8 @@ protected:
     [[noreturn]] void FailOnLimit(const char* text);
     [[noreturn]] void FailOnTimeOut();
     // Waits until the socket is ready for `events`, at most timeoutMs and
-    // never past the deadline; throws on either.
+    // never past the deadline; throws on either, and stopped_ex when the
+    // thread's NetWaitScope asks to stop.
     void Await(short events, int timeoutMs);
 
 private:

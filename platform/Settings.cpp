@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QByteArrayView>
+#include <QStringDecoder>
+
+#include "dictionary/Codepage.h"
 #include "foundation/Mfile.h"
 #include "platform/Numbers.h"
 
@@ -27,14 +31,56 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 std::string_view Trimmed(std::string_view s)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front()))
+    while (!s.empty() && Blank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
+    while (!s.empty() && Blank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// A line of the file without its line end, its blanks and any byte order
+// mark before its text (an editor's mark at the top of the file).
+std::string_view TrimmedLine(std::string_view raw)
+{
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (!raw.empty() && raw.back() == '\r')
+        raw.remove_suffix(1);
+    for (;;) {
+        raw = Trimmed(raw);
+        if (raw.substr(0, Bom.size()) != Bom)
+            return raw;
+        raw.remove_prefix(Bom.size());
+    }
+}
+
+bool Quoted(std::string_view s)
+{
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
+
+// The value the text after "=" stands for: blanks around it dropped, then
+// one pair of enclosing quotes.
+std::string_view Unquoted(std::string_view stored)
+{
+    stored = Trimmed(stored);
+    if (Quoted(stored))
+        stored = stored.substr(1, stored.size() - 2);
+    return stored;
+}
+
+// The text after "=" that reads back as `value` (see Unquoted).
+std::string QuotedIfNeeded(std::string value)
+{
+    if (value.empty() || (!Blank(value.front()) && !Blank(value.back()) && !Quoted(value)))
+        return value;
+    return '"' + value + '"';
 }
 
 std::string Utf8(const QString& text)
@@ -43,9 +89,12 @@ std::string Utf8(const QString& text)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-QString FromUtf8(const std::string& text)
+// A zero-width no-break space at the start of a value is part of it, not a
+// byte order mark to drop.
+QString FromUtf8(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // A name or value as one line of the file: line breaks become spaces.
@@ -78,17 +127,21 @@ void Settings::Load(const std::string& path)
     Parse(std::string_view(bytes.c_str(), bytes.length()));
 }
 
-void Settings::Parse(std::string_view text)
+void Settings::Parse(std::string_view bytes)
 {
     Clear();
+    std::string converted;
+    std::string_view text = bytes;
+    if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) {
+        converted = sc::ToUtf8(sc::CodePage::Cp1250, bytes);
+        text = converted;
+    }
     Section* current = nullptr;
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
+        const std::string_view raw = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
-        const std::string_view line = Trimmed(raw);
+        const std::string_view line = TrimmedLine(raw);
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
@@ -204,14 +257,14 @@ QStringList Settings::Keys(const QString& section) const
 QString Settings::ReadString(const QString& section, const QString& key, const QString& fallback) const
 {
     const std::string* value = Value(section, key);
-    return value ? FromUtf8(*value) : fallback;
+    return value ? FromUtf8(Unquoted(*value)) : fallback;
 }
 
 int Settings::ReadInteger(const QString& section, const QString& key, int fallback) const
 {
     const std::string* value = Value(section, key);
     int number = fallback;
-    if (value == nullptr || !TryStrToInt(FromUtf8(*value), number))
+    if (value == nullptr || !TryStrToInt(FromUtf8(Unquoted(*value)), number))
         return fallback;
     return number;
 }
@@ -228,11 +281,12 @@ void Settings::WriteString(const QString& section, const QString& key, const QSt
     Section* s = FindSection(section_name);
     if (s == nullptr)
         s = &sections_.emplace_back(Section{section_name, {}});
+    std::string stored = QuotedIfNeeded(OneLine(value));
     const Line* found = FindKey(*s, key_name);
     if (found != nullptr)
-        const_cast<Line*>(found)->value = OneLine(value);
+        const_cast<Line*>(found)->value = std::move(stored);
     else
-        s->lines.push_back(Line{key_name, OneLine(value), true});
+        s->lines.push_back(Line{key_name, std::move(stored), true});
 }
 
 void Settings::WriteInteger(const QString& section, const QString& key, int value)

@@ -8,16 +8,25 @@
 // - Everything not asked about is kept: unknown sections and keys, lines
 //   without "=", and the lines before the first section, all in their order.
 //   New keys go to the end of their section, new sections to the end.
-// - Values are stored exactly as given: no quoting, no escaping. The one
-//   change: a line break in a written value becomes a space, since it would
-//   end the line and start a key of its own.
-// - Lines are read with CR LF or LF and trimmed; a key is the text before
-//   the first "=" (trimmed), its value everything after it. Empty lines are
-//   dropped. "[name]" starts a section; a repeated section continues the
-//   first one. Nothing in a file is an error: a damaged file loads as far as
-//   its lines make sense.
-// - The file is UTF-8 (paths stay UTF-8 on disk); bytes that are not UTF-8
-//   are kept as they are until overwritten.
+// - Lines are read with CR LF or LF and trimmed of blanks (spaces and tabs)
+//   and of a byte order mark; a key is the text before the first "="
+//   (trimmed), its value the text after it, trimmed of the blanks around it,
+//   so "Key = value" written by hand reads "value". Empty lines are dropped.
+//   "[name]" starts a section; a repeated section continues the first one.
+//   Nothing in a file is an error: a damaged file loads as far as its lines
+//   make sense.
+// - Values read back exactly as written. A value that the trimming would
+//   change (blanks at either end) or that is itself enclosed in double
+//   quotes is written between double quotes, which reading removes:
+//   "moja grupa " goes to the file as Key="moja grupa ". Any other value is
+//   written as it is. The one change: a line break in a written value
+//   becomes a space, since it would end the line and start a key of its own.
+// - Encoding: a file whose bytes are valid UTF-8 is read as UTF-8; any
+//   other is read as code page 1250, the encoding the settings of the
+//   program's Windows days were kept in, so that their Polish letters come
+//   through. Save always writes UTF-8 (without a byte order mark): paths are
+//   UTF-8 on disk and may hold characters code page 1250 lacks. A file read
+//   as code page 1250 is thus converted by its first save.
 // - Save writes the whole document through the foundation's atomic rewrite
 //   (a temporary renamed over the file), every line ended by CR LF, a blank
 //   line after each section.
@@ -41,7 +50,8 @@ public:
     // document. Remembers the path. Throws mn::io_mexception when an existing
     // file cannot be read.
     void Load(const std::string& path);
-    // Replaces the content with a document's text.
+    // Replaces the content with a document's text (UTF-8, or code page 1250
+    // when it is not valid UTF-8).
     void Parse(std::string_view text);
     // The document's text as Save writes it.
     std::string Render() const;
@@ -72,7 +82,8 @@ public:
     void Clear();
 
 private:
-    // A line of a section: a key and its value, or (no "=") a line kept as it is.
+    // A line of a section: a key and its value as the file has it (quotes
+    // and all), or (no "=") a line kept as it is.
     struct Line {
         std::string key;  // empty for a kept line
         std::string value;

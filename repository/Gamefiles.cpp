@@ -6,23 +6,63 @@
 #include <cstdio>
 #include <utility>
 
+#include "dictionary/Lang.h"
+#include "foundation/Conv.h"
+#include "foundation/Cp1250.h"
+
 namespace gm {
 
 void CreateMapFile(const mn::mstring& path, uint32_t magic)
 {
-    mn::wfile f;
-    f.Create(path.c_str());
-    mn::WriteU32(f, magic);
-    mn::WriteU32(f, 0);
-    f.Close();
+    RewriteFile(path, magic, [](mn::wfile& f) { mn::WriteU32(f, 0); });
 }
 
 void CreateDataFile(const mn::mstring& path, uint32_t magic)
 {
-    mn::wfile f;
-    f.Create(path.c_str());
-    mn::WriteU32(f, magic);
-    f.Close();
+    RewriteFile(path, magic, [](mn::wfile&) {});
+}
+
+namespace {
+
+mn::mstring WithText(const mn::mstring& message, const mn::mstring& context)
+{
+    return message.find(context) == mn::mstring::npos ? message + context : message;
+}
+
+}  // namespace
+
+void RethrowWithContext(const mn::mstring& context)
+{
+    try {
+        throw;
+    } catch (const mn::io_mexception& e) {
+        throw mn::io_mexception(WithText(e.msg(), context), e.where());
+    } catch (const mn::mexception& e) {
+        throw mn::mexception(WithText(e.msg(), context), e.where());
+    }
+}
+
+void CheckDataMagic(mn::rfile& f, uint32_t magic)
+{
+    // The length is measured here, not taken from the reader's cache: a data
+    // file open for writing too grows after it was opened.
+    f.Seek(0, 2);
+    const int64_t size = f.Tell();
+    f.Seek(0, 0);
+    if (size < 4)
+        throw mn::mexception(sc::WrongMagicMessage);
+    CheckMagic(f, magic);
+}
+
+mn::mstring DamageNote(const mn::mstring& path, const mn::mstring& what)
+{
+    return "Uszkodzony plik " + mn::PathText(path) + ": " + what;
+}
+
+mn::mstring UnknownLoginText(int id, const mn::mstring& stringsPath)
+{
+    return "login " + mn::Conv<int>::ToString(id) + " spoza pliku " + mn::PathText(stringsPath) +
+           "; login pomini\xEAty";
 }
 
 void SyncStream(FILE* stream)
@@ -54,13 +94,6 @@ void QuietSave(F save) noexcept
     }
 }
 
-// Opens a map file for reading and checks its magic.
-void OpenMapFile(mn::rfile& f, const mn::mstring& path, uint32_t magic)
-{
-    f.Open(path.c_str());
-    CheckMagic(f, magic);
-}
-
 }  // namespace
 
 // ---- StringMap ----
@@ -76,15 +109,15 @@ void StringMap::Load(const mn::mstring& path)
     if (dirty_)
         Save();
     StringMap fresh;
-    mn::rfile f;
-    OpenMapFile(f, path, StringsMagic);
-    const uint32_t n = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(n) * 4);
-    fresh.names_.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        f >> fresh.names_[i];
-        fresh.ids_.emplace(fresh.names_[i], static_cast<int>(i));
-    }
+    ReadMapFile(path, StringsMagic, [&](mn::rfile& f) {
+        const uint32_t n = mn::ReadU32(f);
+        f.CheckLeft(uint64_t(n) * mn::serializer<mn::mstring>::min_size);
+        fresh.names_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            f >> fresh.names_[i];
+            fresh.ids_.emplace(fresh.names_[i], static_cast<int>(i));
+        }
+    });
     fresh.path_ = path;
     swap(fresh);
 }
@@ -93,13 +126,11 @@ void StringMap::Save()
 {
     if (path_.empty())
         return;
-    mn::wfile f;
-    f.Create(path_.c_str());
-    mn::WriteU32(f, StringsMagic);
-    mn::WriteU32(f, static_cast<uint32_t>(names_.size()));
-    for (const mn::mstring& name : names_)
-        f << name;
-    f.Close();
+    RewriteFile(path_, StringsMagic, [&](mn::wfile& f) {
+        mn::WriteU32(f, static_cast<uint32_t>(names_.size()));
+        for (const mn::mstring& name : names_)
+            f << name;
+    });
     dirty_ = false;
 }
 
@@ -149,13 +180,13 @@ void RulesMap::Load(const mn::mstring& path)
     if (dirty_)
         Save();
     RulesMap fresh;
-    mn::rfile f;
-    OpenMapFile(f, path, RulesMagic);
-    const uint32_t n = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(n) * RulesEntry::min_file_size);
-    fresh.entries_.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-        f >> fresh.entries_[i];
+    ReadMapFile(path, RulesMagic, [&](mn::rfile& f) {
+        const uint32_t n = mn::ReadU32(f);
+        f.CheckLeft(uint64_t(n) * RulesEntry::min_file_size);
+        fresh.entries_.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            f >> fresh.entries_[i];
+    });
     fresh.path_ = path;
     swap(fresh);
 }
@@ -164,13 +195,11 @@ void RulesMap::Save()
 {
     if (path_.empty())
         return;
-    mn::wfile f;
-    f.Create(path_.c_str());
-    mn::WriteU32(f, RulesMagic);
-    mn::WriteU32(f, entries_.size());
-    for (const RulesEntry& e : entries_)
-        f << e;
-    f.Close();
+    RewriteFile(path_, RulesMagic, [&](mn::wfile& f) {
+        mn::WriteU32(f, entries_.size());
+        for (const RulesEntry& e : entries_)
+            f << e;
+    });
     dirty_ = false;
 }
 
@@ -194,10 +223,8 @@ void CountsFile::Load(const mn::mstring& path)
     if (dirty_)
         Save();
     CountsFile fresh;
-    mn::rfile f;
-    OpenMapFile(f, path, CountsMagic);
     mn::mvector<IntPair> pairs;
-    ReadPlainVector(f, pairs);
+    ReadMapFile(path, CountsMagic, [&](mn::rfile& f) { ReadPlainVector(f, pairs); });
     for (const IntPair& p : pairs)
         fresh.counts_[p.first] = p.second;
     fresh.path_ = path;
@@ -212,11 +239,7 @@ void CountsFile::Save()
     pairs.reserve(static_cast<uint32_t>(counts_.size()));
     for (const auto& [id, count] : counts_)
         pairs.push_back(IntPair(id, count));
-    mn::wfile f;
-    f.Create(path_.c_str());
-    mn::WriteU32(f, CountsMagic);
-    WritePlainVector(f, pairs);
-    f.Close();
+    RewriteFile(path_, CountsMagic, [&](mn::wfile& f) { WritePlainVector(f, pairs); });
     dirty_ = false;
 }
 
@@ -250,22 +273,49 @@ HeaderIndex::~HeaderIndex()
         QuietSave([this] { Save(); });
 }
 
+namespace {
+
+mn::mstring Number(int v)
+{
+    return mn::Conv<int>::ToString(v);
+}
+
+mn::mstring GameText(const Header& h)
+{
+    return "gra " + Number(h.pid);
+}
+
+}  // namespace
+
 void HeaderIndex::Load(const mn::mstring& path)
 {
     if (dirty_)
         Save();
     HeaderIndex fresh;
-    mn::rfile f;
-    OpenMapFile(f, path, HeadersMagic);
-    ReadPlainVector(f, fresh.headers_);
-    fresh.positions_.reserve(fresh.headers_.size());
-    for (uint32_t i = 0; i < fresh.headers_.size(); ++i) {
-        const Header& h = fresh.headers_[i];
-        if ((h.userIndex != 0 && h.userIndex != 1) || h.savOffset < -1 || h.anaOffset < -1 ||
-            (h.anaOffset >= 0 && h.savOffset < 0))
-            ThrowDamaged();
-        fresh.positions_.emplace(h.pid, i);
+    mn::mvector<Header>& headers = fresh.headers_;
+    ReadMapFile(path, HeadersMagic, [&](mn::rfile& f) { ReadPlainVector(f, headers); });
+    // The headers are read in place; a repeat, if any, is merged into the
+    // first and the headers after it move up.
+    fresh.positions_.reserve(headers.size());
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < headers.size(); ++i) {
+        const Header& h = headers[i];
+        const auto [at, first] = fresh.positions_.emplace(h.pid, kept);
+        if (first) {
+            if (kept != i)
+                headers[kept] = h;
+            ++kept;
+            continue;
+        }
+        Header& earlier = headers[at->second];
+        if (earlier.savOffset < 0 && h.savOffset >= 0)
+            earlier.savOffset = h.savOffset;
+        if (earlier.anaOffset < 0 && h.anaOffset >= 0)
+            earlier.anaOffset = h.anaOffset;
+        fresh.damage_.push_back(
+            DamageNote(path, GameText(h) + " powt\xF3rzona; zostaje pierwszy nag\xB3\xF3wek"));
     }
+    headers.resize(kept);
     fresh.path_ = path;
     swap(fresh);
 }
@@ -274,11 +324,7 @@ void HeaderIndex::Save()
 {
     if (path_.empty())
         return;
-    mn::wfile f;
-    f.Create(path_.c_str());
-    mn::WriteU32(f, HeadersMagic);
-    WritePlainVector(f, headers_);
-    f.Close();
+    RewriteFile(path_, HeadersMagic, [&](mn::wfile& f) { WritePlainVector(f, headers_); });
     dirty_ = false;
 }
 
@@ -288,6 +334,7 @@ void HeaderIndex::swap(HeaderIndex& other) noexcept
     std::swap(dirty_, other.dirty_);
     headers_.swap(other.headers_);
     positions_.swap(other.positions_);
+    damage_.swap(other.damage_);
 }
 
 int HeaderIndex::Add(const Header& header)
@@ -336,13 +383,35 @@ void HeaderIndex::SetReport(int pid, int offset)
     dirty_ = true;
 }
 
-void HeaderIndex::CheckOffsets(int64_t savSize, int64_t anaSize, uint32_t reportSize) const
+void HeaderIndex::SetAsideDamage(const GroupData& data)
 {
-    for (const Header& h : headers_) {
-        if (h.savOffset >= 0 && (h.savOffset < 4 || h.savOffset >= savSize))
-            ThrowDamaged();
-        if (h.anaOffset >= 0 && !IsRecordOffset(h.anaOffset, reportSize, anaSize))
-            ThrowDamaged();
+    const auto unknownLogin = [&](int32_t id) { return id < -1 || id >= int64_t(data.loginCount); };
+    const auto recordOffset = [&](int32_t offset) { return offset >= 4 && offset < data.savSize; };
+    for (Header& h : headers_) {
+        // Most headers are sound: one test passes them.
+        if ((h.savOffset == -1 || recordOffset(h.savOffset)) &&
+            (h.anaOffset == -1 || IsRecordOffset(h.anaOffset, data.reportSize, data.anaSize)) &&
+            !unknownLogin(h.player1) && !unknownLogin(h.player2) && (h.userIndex == 0 || h.userIndex == 1))
+            continue;
+        if (h.savOffset != -1 && !recordOffset(h.savOffset)) {
+            damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje zapis poza plikiem " +
+                                                    mn::PathText(data.savPath) + "; gra zostaje bez zapisu"));
+            h.savOffset = -1;
+        }
+        if (h.anaOffset != -1 && !IsRecordOffset(h.anaOffset, data.reportSize, data.anaSize)) {
+            damage_.push_back(DamageNote(path_, GameText(h) + " wskazuje raport poza plikiem " +
+                                                    mn::PathText(data.anaPath) + "; gra zostaje bez raportu"));
+            h.anaOffset = -1;
+        }
+        for (int32_t* id : {&h.player1, &h.player2}) {
+            if (!unknownLogin(*id))
+                continue;
+            damage_.push_back(DamageNote(path_, GameText(h) + " ma " + UnknownLoginText(*id, data.stringsPath)));
+            *id = -1;
+        }
+        if (h.userIndex != 0 && h.userIndex != 1)
+            damage_.push_back(DamageNote(path_, GameText(h) + " ma niew\xB3" "a\x9C" "ciwe miejsce " +
+                                                    Number(h.userIndex) + "; analiza j\xB9 pominie"));
     }
 }
 

@@ -12,13 +12,19 @@
 // destructor never throws).
 //
 // Data files (.sav, .ana) only grow: a record keeps the offset it was given.
+//
+// Every failure names its file: the text of the exception (such as "Read
+// error") is followed by ": " and the path.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
 #include "foundation/Mfile.h"
 #include "foundation/Mstring.h"
@@ -31,6 +37,65 @@ namespace gm {
 // Creates the file anew with its magic and, for a map file, an empty count.
 void CreateMapFile(const mn::mstring& path, uint32_t magic);
 void CreateDataFile(const mn::mstring& path, uint32_t magic);
+
+// Rethrows the exception being handled with context after its text (left
+// out when the text holds it already), keeping its kind.
+[[noreturn]] void RethrowWithContext(const mn::mstring& context);
+
+// Runs operation; an mn::mexception it throws goes on with context after its
+// text.
+template <class F>
+decltype(auto) WithContext(const mn::mstring& context, F&& operation)
+{
+    try {
+        return operation();
+    } catch (const mn::mexception&) {
+        RethrowWithContext(context);
+    }
+}
+
+// Runs a file operation: its failure names the file.
+template <class F>
+decltype(auto) InFile(const mn::mstring& path, F&& operation)
+{
+    return WithContext(": " + mn::PathText(path), std::forward<F>(operation));
+}
+
+// Writes the file anew, in full or not at all: the magic, then what body
+// writes to the mn::wfile it is given.
+template <class Body>
+void RewriteFile(const mn::mstring& path, uint32_t magic, Body&& body)
+{
+    InFile(path, [&] {
+        mn::wfile f;
+        f.Create(path.c_str());
+        mn::WriteU32(f, magic);
+        body(f);
+        f.Close();
+    });
+}
+
+// Reads a map file: checks the magic, then body reads the rest from the
+// mn::rfile it is given.
+template <class Body>
+void ReadMapFile(const mn::mstring& path, uint32_t magic, Body&& body)
+{
+    InFile(path, [&] {
+        mn::rfile f(path.c_str());
+        CheckMagic(f, magic);
+        body(f);
+    });
+}
+
+// The data file's magic at the reader's position, read from the start: a
+// file too short to hold it is as foreign as one with another number (the
+// wrong-magic text).
+void CheckDataMagic(mn::rfile& f, uint32_t magic);
+
+// A Polish line for the user about damage found in a file and set aside.
+mn::mstring DamageNote(const mn::mstring& path, const mn::mstring& what);
+// What a damage note says of a login id that strings.map does not hold.
+mn::mstring UnknownLoginText(int id, const mn::mstring& stringsPath);
 
 // A vector of plain values in the form of an array: u32 count, then the
 // values; the count is checked against the bytes left before anything is
@@ -151,9 +216,7 @@ public:
         if (dirty_)
             Save();
         ObjMapFile fresh;
-        mn::rfile f(path.c_str());
-        CheckMagic(f, Magic);
-        ReadPlainVector(f, fresh.items_);
+        ReadMapFile(path, Magic, [&](mn::rfile& f) { ReadPlainVector(f, fresh.items_); });
         for (uint32_t i = 0; i < fresh.items_.size(); ++i)
             fresh.positions_.emplace(fresh.items_[i], i);
         fresh.path_ = path;
@@ -165,12 +228,31 @@ public:
     {
         if (!dirty_ || path_.empty())
             return;
-        mn::wfile f;
-        f.Create(path_.c_str());
-        mn::WriteU32(f, Magic);
-        WritePlainVector(f, items_);
-        f.Close();
+        RewriteFile(path_, Magic, [&](mn::wfile& f) { WritePlainVector(f, items_); });
         dirty_ = false;
+    }
+
+    // Drops the values keep refuses from memory only: the file keeps them
+    // until something else changes it. The values dropped, in file order.
+    template <class Keep>
+    std::vector<T> SetAside(Keep keep)
+    {
+        std::vector<T> dropped;
+        mn::mvector<T> kept;
+        kept.reserve(items_.size());
+        for (const T& value : items_) {
+            if (keep(value))
+                kept.push_back(value);
+            else
+                dropped.push_back(value);
+        }
+        if (dropped.empty())
+            return dropped;
+        items_.swap(kept);
+        positions_.clear();
+        for (uint32_t i = 0; i < items_.size(); ++i)
+            positions_.emplace(items_[i], i);
+        return dropped;
     }
 
     void swap(ObjMapFile& other) noexcept
@@ -204,7 +286,23 @@ private:
 
 using LoginMap = ObjMapFile<int, LoginsMagic>;
 
+// What a group's headers point into, for HeaderIndex::SetAsideDamage.
+struct GroupData {
+    mn::mstring savPath;
+    int64_t savSize = 0;
+    mn::mstring anaPath;
+    int64_t anaSize = 0;
+    uint32_t reportSize = 0;
+    mn::mstring stringsPath;
+    uint32_t loginCount = 0;
+};
+
 // The group's .ind: the headers in the order added, with a pid look-up.
+//
+// Damage is set aside in memory, never by rewriting the file: the file
+// changes only when the headers change for another reason and are saved,
+// and then it loses only what could not be read anyway. Each thing set
+// aside leaves a line in Damage().
 class HeaderIndex : public MapFileState {
 public:
     HeaderIndex() = default;
@@ -212,8 +310,9 @@ public:
     HeaderIndex& operator=(const HeaderIndex&) = delete;
     ~HeaderIndex();
 
-    // A header with a seat other than 0 or 1, an offset below -1 or a
-    // report without a record makes the file damaged.
+    // A pid listed again keeps its first header, which takes the record or
+    // the report of the repeat when it has none of its own; the repeat is
+    // dropped.
     void Load(const mn::mstring& path);
     void Save();
     void swap(HeaderIndex& other) noexcept;
@@ -231,14 +330,20 @@ public:
     void SetSave(int pid, int offset);
     void SetReport(int pid, int offset);
 
-    // Every offset must lie inside its data file: a record offset past the
-    // .sav magic and before its end, a report offset on a record boundary
-    // of the .ana file with the whole record inside it.
-    void CheckOffsets(int64_t savSize, int64_t anaSize, uint32_t reportSize) const;
+    // Sets aside what the group's data cannot back: a record offset that
+    // is not past the .sav magic and before its end leaves the game without
+    // a record, a report offset that is not a whole record of the .ana file
+    // leaves it without a report, a login id that strings.map does not hold
+    // becomes -1 (unknown). A seat other than 0 or 1 stays (the analysis
+    // skips such a game) and is named.
+    void SetAsideDamage(const GroupData& data);
+    // What Load and SetAsideDamage set aside, one line each.
+    const std::vector<mn::mstring>& Damage() const { return damage_; }
 
 private:
     mn::mvector<Header> headers_;
     std::unordered_map<int32_t, uint32_t> positions_;
+    std::vector<mn::mstring> damage_;
 };
 
 // Appends past this are refused: offsets are held in 32 bits.
@@ -253,6 +358,9 @@ inline bool IsRecordOffset(int64_t offset, uint32_t recordSize, int64_t fileSize
 
 // Flushes a stream written in place and asks the system to put it on disk.
 void SyncStream(FILE* stream);
+
+// The length of a file, -1 when it cannot be read.
+int64_t FileLength(const mn::mstring& path);
 
 // The group's .sav: records appended and read by offset. The file is opened
 // on demand, for reading or for appending, never both at once.
@@ -282,64 +390,85 @@ public:
         mode_ = Closed;
     }
 
-    // The record's offset: the end of the file.
+    // The record's offset: the end of the file. An empty file gets the
+    // magic first; a file that does not begin with it is refused untouched.
     int Append(const T& record)
     {
-        if (mode_ != Writing) {
-            reader_.Close();
-            writer_.Append(path_.c_str());
-            mode_ = Writing;
-        }
-        std::fseek(writer_.handle(), 0, SEEK_END);
-        int64_t offset = writer_.Tell();
-        if (offset == 0) {
-            mn::WriteU32(writer_, Magic);
-            offset = 4;
-        }
-        if (offset > MaxOffset)
-            throw mn::io_mexception("File too large: " + path_, mn::mstring("StructFile::Append"));
-        writer_ << record;
-        return static_cast<int>(offset);
+        return InFile(path_, [&] {
+            if (mode_ != Writing) {
+                reader_.Close();
+                mode_ = Closed;
+                CheckBeforeAppend();
+                writer_.Append(path_.c_str());
+                mode_ = Writing;
+            }
+            std::fseek(writer_.handle(), 0, SEEK_END);
+            int64_t offset = writer_.Tell();
+            if (offset == 0) {
+                mn::WriteU32(writer_, Magic);
+                offset = 4;
+            }
+            if (offset > MaxOffset)
+                throw mn::io_mexception("File too large: " + mn::PathText(path_), mn::mstring("StructFile::Append"));
+            writer_ << record;
+            return static_cast<int>(offset);
+        });
     }
 
     // Reads the record at offset; an offset over the magic or past the end
     // makes the file damaged.
     bool Read(int offset, T& record)
     {
-        if (mode_ != Reading) {
-            if (writer_.IsOpen())
-                writer_.Close();
-            mode_ = Closed;
-            reader_.Open(path_.c_str());
-            CheckMagic(reader_, Magic);
-            mode_ = Reading;
-        }
-        if (offset < 4 || offset >= reader_.Size())
-            ThrowDamaged();
-        reader_.Seek(offset, 0);
-        reader_ >> record;
-        return true;
+        return InFile(path_, [&] {
+            if (mode_ != Reading) {
+                if (writer_.IsOpen())
+                    writer_.Close();
+                mode_ = Closed;
+                reader_.Open(path_.c_str());
+                CheckDataMagic(reader_, Magic);
+                mode_ = Reading;
+            }
+            if (offset < 4 || offset >= reader_.Size())
+                ThrowDamaged();
+            reader_.Seek(offset, 0);
+            reader_ >> record;
+            return true;
+        });
+    }
+
+    // The file's length; it must begin with the magic.
+    int64_t Check() const
+    {
+        return InFile(path_, [&] {
+            mn::rfile f(path_.c_str());
+            CheckDataMagic(f, Magic);
+            return f.Size();
+        });
     }
 
     // Puts what was appended on disk.
     void Sync()
     {
         if (mode_ == Writing)
-            SyncStream(writer_.handle());
+            InFile(path_, [&] { SyncStream(writer_.handle()); });
     }
 
     // The file's length now (0 when it does not exist).
     int64_t FileSize() const;
 
 private:
+    // A file that exists and is not empty must begin with the magic.
+    void CheckBeforeAppend() const
+    {
+        if (FileLength(path_) > 0)
+            Check();
+    }
+
     mn::mstring path_;
     mn::rfile reader_;
     mn::wfile writer_;
     int mode_ = Closed;
 };
-
-// The length of a file, -1 when it cannot be read.
-int64_t FileLength(const mn::mstring& path);
 
 template <class T, uint32_t Magic>
 int64_t StructFile<T, Magic>::FileSize() const
@@ -351,11 +480,19 @@ using SavesFile = StructFile<Notation, SavesMagic>;
 
 // The group's .ana: records of one fixed size, appended or overwritten in
 // place by offset, over one stream opened for reading and writing.
-// RecordSize is the form's length; T has Write(wfile&) const and
-// Read(rfile&).
+// RecordSize is the form's length; T has Write(wfile&) const, Read(rfile&)
+// and Decode(const unsigned char*).
+//
+// An append cut short leaves a torn tail, part of a record after the last
+// whole one. It holds nothing whole: the next append takes its place.
 template <class T, uint32_t Magic>
 class FixedSizeFile {
 public:
+    // How much ReadMany reads at once, and the most it reads past records
+    // it does not need to stay in one block.
+    static constexpr uint32_t BlockBytes = 1u << 20;
+    static constexpr uint32_t GapBytes = 1u << 16;
+
     FixedSizeFile() = default;
     FixedSizeFile(FixedSizeFile&&) noexcept = default;
     FixedSizeFile& operator=(FixedSizeFile&&) noexcept = default;
@@ -365,9 +502,11 @@ public:
     void Open(const mn::mstring& path)
     {
         auto fresh = std::make_unique<mn::rwfile>();
-        fresh->Open(path.c_str());
-        fresh->Seek(0);
-        CheckMagic(fresh->Reader(), Magic);
+        InFile(path, [&] {
+            fresh->Open(path.c_str());
+            fresh->Seek(0);
+            CheckDataMagic(fresh->Reader(), Magic);
+        });
         file_ = std::move(fresh);
         path_ = path;
     }
@@ -375,40 +514,86 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     const mn::mstring& Path() const { return path_; }
 
+    // The offset: after the last whole record.
     int Append(const T& record)
     {
-        mn::rwfile& f = File();
-        f.SeekEnd();
-        const int64_t offset = f.Tell();
-        if (offset < 4 || (offset - 4) % RecordSize() != 0)
-            ThrowDamaged();
-        if (offset > MaxOffset)
-            throw mn::io_mexception("File too large: " + path_, mn::mstring("FixedSizeFile::Append"));
-        f.Writer() << record;
-        return static_cast<int>(offset);
+        return InFile(path_, [&] {
+            mn::rwfile& f = File();
+            const int64_t offset = WholeEnd(f);
+            if (offset > MaxOffset)
+                throw mn::io_mexception("File too large: " + mn::PathText(path_), mn::mstring("FixedSizeFile::Append"));
+            f.Seek(offset);
+            f.Writer() << record;
+            return static_cast<int>(offset);
+        });
     }
 
     void Write(int offset, const T& record)
     {
-        mn::rwfile& f = File();
-        CheckOffset(f, offset);
-        f.Seek(offset);
-        f.Writer() << record;
+        InFile(path_, [&] {
+            mn::rwfile& f = File();
+            CheckOffset(f, offset);
+            f.Seek(offset);
+            f.Writer() << record;
+        });
     }
 
     bool Read(int offset, T& record)
     {
-        mn::rwfile& f = File();
-        CheckOffset(f, offset);
-        f.Seek(offset);
-        f.Reader() >> record;
-        return true;
+        return InFile(path_, [&] {
+            mn::rwfile& f = File();
+            CheckOffset(f, offset);
+            f.Seek(offset);
+            f.Reader() >> record;
+            return true;
+        });
+    }
+
+    // out[i] becomes the record at offsets[i]. The file is read once, in
+    // offset order, in blocks that hold records lying close together, so a
+    // long list costs a few large reads rather than a seek per record. A
+    // bad offset fails the whole read and leaves out as it was.
+    void ReadMany(const std::vector<int>& offsets, std::vector<T>& out)
+    {
+        InFile(path_, [&] {
+            mn::rwfile& f = File();
+            f.SeekEnd();
+            const int64_t size = f.Tell();
+            for (int offset : offsets)
+                if (!IsRecordOffset(offset, RecordSize(), size))
+                    ThrowDamaged();
+            std::vector<uint32_t> order(offsets.size());
+            std::iota(order.begin(), order.end(), 0u);
+            std::sort(order.begin(), order.end(),
+                      [&](uint32_t a, uint32_t b) { return offsets[a] < offsets[b]; });
+            std::vector<T> fresh(offsets.size());
+            std::vector<unsigned char> block;
+            int64_t blockStart = 0, blockEnd = 0;
+            for (size_t k = 0; k < order.size(); ++k) {
+                const int64_t offset = offsets[order[k]];
+                if (offset + RecordSize() > blockEnd) {
+                    blockStart = offset;
+                    blockEnd = BlockEnd(offsets, order, k);
+                    block.resize(size_t(blockEnd - blockStart));
+                    f.Seek(blockStart);
+                    f.Reader().Read(block.data(), block.size());
+                }
+                fresh[order[k]].Decode(block.data() + (offset - blockStart));
+            }
+            out.swap(fresh);
+        });
+    }
+
+    // Where the whole records end: the end of the file less a torn tail.
+    int64_t WholeEnd()
+    {
+        return InFile(path_, [&] { return WholeEnd(File()); });
     }
 
     void Sync()
     {
         if (file_)
-            SyncStream(file_->Writer().handle());
+            InFile(path_, [&] { SyncStream(file_->Writer().handle()); });
     }
 
     static uint32_t RecordSize() { return T::FileSize; }
@@ -421,12 +606,37 @@ private:
         return *file_;
     }
 
+    static int64_t WholeEnd(mn::rwfile& f)
+    {
+        f.SeekEnd();
+        const int64_t end = f.Tell();
+        if (end < 4)
+            ThrowDamaged();
+        return end - (end - 4) % RecordSize();
+    }
+
     // On a record boundary with the whole record inside the file.
     static void CheckOffset(mn::rwfile& f, int offset)
     {
         f.SeekEnd();
         if (!IsRecordOffset(offset, RecordSize(), f.Tell()))
             ThrowDamaged();
+    }
+
+    // The end of the block that starts with the k-th record in offset order:
+    // it takes the records after it while they lie within a gap of the
+    // block's end and the block stays within BlockBytes.
+    static int64_t BlockEnd(const std::vector<int>& offsets, const std::vector<uint32_t>& order, size_t k)
+    {
+        const int64_t start = offsets[order[k]];
+        int64_t end = start + RecordSize();
+        for (size_t j = k + 1; j < order.size(); ++j) {
+            const int64_t next = offsets[order[j]];
+            if (next - end > GapBytes || next + RecordSize() - start > BlockBytes)
+                break;
+            end = std::max(end, next + int64_t(RecordSize()));
+        }
+        return end;
     }
 
     mn::mstring path_;

@@ -1,13 +1,19 @@
 #include "repository/Gamesrep.h"
 
+#include <algorithm>
 #include <deque>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/Conv.h"
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
+#include "foundation/Misc.h"
 #include "foundation/Paths.h"
 #include "repository/Jobprogress.h"
 #include "repository/Serverpages.h"
+#include "repository/Serverurls.h"
 #include "rules/Gvalid.h"
 #include "rules/Rules.h"
 
@@ -27,6 +33,13 @@ bool IsEmptyGame(const gp::Game& game)
 mn::mstring FileName(const mn::mstring& group, const char* extension)
 {
     return group + extension;
+}
+
+// A log line about a page of the login's game list: "Strona <page> listy
+// gier" + what + the page address.
+mn::mstring PageNote(const mn::mstring& login, int page, const mn::mstring& what)
+{
+    return mn::format("Strona %d listy gier", page) + what + " (" + MakeStatPageUrl(gServerURLs, login, page) + ")";
 }
 
 }  // namespace
@@ -53,17 +66,52 @@ void Explorer::RequireObjects() const
         throw mn::mexception("Objs not set");
 }
 
-void Explorer::CheckGroupName(const mn::mstring& name)
+bool Explorer::IsGroupName(const mn::mstring& name)
 {
     bool ok = !name.empty() && name != "." && name != "..";
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
             ok = false;
-    if (!ok)
+    return ok;
+}
+
+void Explorer::CheckGroupName(const mn::mstring& name)
+{
+    if (!IsGroupName(name))
         throw mn::badargs_ex("Nieprawid\xB3owa nazwa grupy: \"" + name + "\"");
 }
 
 // ---- Opening and saving ----
+
+namespace {
+
+// Sets aside, in memory, what single games hold that the group's files
+// cannot back (see Explorer::Open); the lines naming it. The .sav must
+// begin with its magic.
+std::vector<mn::mstring> SetAsideDamage(const StringMap& strings, LoginMap& logins, HeaderIndex& headers,
+                                        const SavesFile& saves, ReportsFile& reports)
+{
+    GroupData data;
+    data.savPath = saves.Path();
+    data.savSize = saves.Check();
+    data.anaPath = reports.Path();
+    data.anaSize = reports.WholeEnd();
+    data.reportSize = Report::FileSize;
+    data.stringsPath = strings.Path();
+    data.loginCount = strings.Size();
+    headers.SetAsideDamage(data);
+    std::vector<mn::mstring> damage = headers.Damage();
+    const auto known = [&](int id) { return id >= 0 && id < int64_t(strings.Size()); };
+    for (int id : logins.SetAside(known))
+        damage.push_back(DamageNote(logins.Path(), UnknownLoginText(id, strings.Path())));
+    const int64_t torn = FileLength(reports.Path()) - data.anaSize;
+    if (torn > 0)
+        damage.push_back(DamageNote(reports.Path(), "niepe\xB3ny ostatni raport (" + mn::Conv<int>::ToString(int(torn)) +
+                                                        " bajt\xF3w); nast\xEApny raport zajmie jego miejsce"));
+    return damage;
+}
+
+}  // namespace
 
 void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
 {
@@ -85,18 +133,10 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     counts.Load(paths.MakePath("counts.map"));
     ReportsFile reports;
     reports.Open(paths.MakePath(FileName(group, ".ana")));
+    SavesFile saves;
+    saves.SetPath(paths.MakePath(FileName(group, ".sav")));
 
-    const mn::mstring savPath = paths.MakePath(FileName(group, ".sav"));
-    headers.CheckOffsets(FileLength(savPath), FileLength(reports.Path()), Report::FileSize);
-    for (uint32_t i = 0; i < headers.Size(); ++i) {
-        const Header& h = headers.Get(i);
-        if (h.player1 < -1 || h.player2 < -1 || h.player1 >= int64_t(strings.Size()) ||
-            h.player2 >= int64_t(strings.Size()))
-            ThrowDamaged();
-    }
-    for (uint32_t i = 0; i < logins.Size(); ++i)
-        if (logins[i] < 0 || logins[i] >= int64_t(strings.Size()))
-            ThrowDamaged();
+    std::vector<mn::mstring> damage = SetAsideDamage(strings, logins, headers, saves, reports);
 
     // Everything read: the new group replaces the old one.
     paths_ = paths;
@@ -106,7 +146,8 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     headers_.swap(headers);
     counts_.swap(counts);
     reports_ = std::move(reports);
-    saves_.SetPath(savPath);
+    saves_.SetPath(saves.Path());
+    damage_.swap(damage);
     dirty_ = false;
 }
 
@@ -141,7 +182,8 @@ void Explorer::CreateGroup(const mn::mstring& group, const mn::mstring& director
 {
     CheckGroupName(group);
     if (!ForceDirectories(directory.c_str()))
-        throw mn::io_mexception("Cannot create directory: " + directory, mn::mstring("Explorer::CreateGroup"));
+        throw mn::io_mexception("Cannot create directory: " + mn::PathText(directory),
+                                mn::mstring("Explorer::CreateGroup"));
     const Paths paths{group, directory};
     auto missing = [&](const mn::mstring& name) {
         const mn::mstring path = paths.MakePath(name);
@@ -169,7 +211,25 @@ void Explorer::CreateGroup(const mn::mstring& group, const mn::mstring& director
 
 bool Explorer::GroupExists(const mn::mstring& group, const mn::mstring& directory)
 {
-    return FileExists((directory + "/" + group + ".ind").c_str());
+    return FileExists(Paths{group, directory}.MakePath(FileName(group, ".ind")).c_str());
+}
+
+std::vector<mn::mstring> Explorer::ListGroups(const mn::mstring& directory)
+{
+    static const char extension[] = ".ind";
+    const size_t extensionLength = sizeof extension - 1;
+    std::vector<mn::mstring> groups;
+    const io::FileSet indexes(std::string(directory.c_str(), directory.length()) + "/*" + extension);
+    for (const std::string& file : indexes.files) {
+        mn::mstring group;
+        if (!NameFromDisk(std::string_view(file).substr(0, file.size() - extensionLength), group) ||
+            !IsGroupName(group))
+            continue;
+        // An older version's name and its UTF-8 namesake are one group.
+        if (std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    }
+    return groups;
 }
 
 // ---- Logins ----
@@ -268,10 +328,12 @@ bool Explorer::ReadGame(uint32_t index, Notation& out)
     if (h.savOffset < 0)
         throw mn::mexception("Game not found");
     Notation read;
-    saves_.Read(h.savOffset, read);
-    // A record at an offset that belongs to another game is damage, not data.
-    if (read.pid != mn::Conv<int>::ToString(h.pid))
-        ThrowDamaged();
+    WithContext(" (pid " + mn::Conv<int>::ToString(h.pid) + ")", [&] {
+        saves_.Read(h.savOffset, read);
+        // A record at an offset that belongs to another game is damage, not data.
+        if (read.pid != mn::Conv<int>::ToString(h.pid))
+            InFile(saves_.Path(), [] { ThrowDamaged(); });
+    });
     out.pid.swap(read.pid);
     std::swap(out.game.players, read.game.players);
     std::swap(out.game.moves, read.game.moves);
@@ -283,6 +345,14 @@ bool Explorer::ReadReport(int offset, Report& out)
     if (offset < 0)
         throw mn::mexception("Report not found");
     return reports_.Read(offset, out);
+}
+
+void Explorer::ReadReports(const std::vector<int>& offsets, std::vector<Report>& out)
+{
+    for (int offset : offsets)
+        if (offset < 0)
+            throw mn::mexception("Report not found");
+    reports_.ReadMany(offsets, out);
 }
 
 int Explorer::UpgradeHeaders()
@@ -304,27 +374,64 @@ int Explorer::UpgradeHeaders()
 
 // ---- Jobs ----
 
+int Explorer::StoredGamesCount(int uid) const
+{
+    const int count = counts_.Get(uid);
+    if (count <= 0)
+        return 0;
+    GameCounts held;
+    CountGames(uid, held);
+    return held.games >= count ? count : 0;
+}
+
 int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback)
 {
     JobProgress progress(callback, HeadersTitle);
     const int uid = strings_.GetId(login);
-    const int64_t stored = counts_.Get(uid);
+    const int64_t stored = StoredGamesCount(uid);
     const int64_t total = GetServerGamesCount(login);
     progress.Start(total - stored);
     out.clear();
     int64_t fetched = 0;
+    // Whether every page read so far gave all of its games: a page that
+    // came back odd leaves games between the pages read and the stored ones.
+    bool whole = true;
+    std::unordered_set<int32_t> seen;
     int page = 0;
     mn::mvector<StrHeader> headers;
+    std::vector<StrHeader> fresh;
     while (stored + fetched < total && page < INT32_MAX) {
         ++page;
-        if (FetchHeadersPage(login, page, headers) == 0)
+        int rows = 0;
+        const int n = FetchHeadersPage(login, page, headers, &rows);
+        auto note = [&](const mn::mstring& what) {
+            whole = false;
+            progress.Message(PageNote(login, page, what));
+        };
+        if (n < rows)
+            note(mn::format(": odczytano %d z %d gier", n, rows));
+        else if (n == 0)
+            note(" nie zawiera gier");
+        if (n == 0)
             break;
-        if (!RecordExists(headers[0].pid))
+        if (!RecordExists(headers[0].pid)) {
+            note(mn::format(": zapis pierwszej gry (%d) nie istnieje na serwerze", headers[0].pid));
             break;
-        fetched += headers.size();
+        }
+        // Only games this download has not met count: a server that shows
+        // a page again brings nothing, and the download ends there.
+        fresh.clear();
+        for (const StrHeader& h : headers)
+            if (seen.insert(h.pid).second)
+                fresh.push_back(h);
+        if (fresh.empty()) {
+            note(" powtarza pobrane ju\xBF gry");
+            break;
+        }
+        fetched += static_cast<int64_t>(fresh.size());
         if (!progress.Step(fetched))
             return 0;
-        for (StrHeader& h : headers) {
+        for (StrHeader& h : fresh) {
             h.player1 = strings_.GetId(h.login1);
             h.player2 = strings_.GetId(h.login2);
             if (h.player2 == uid) {
@@ -333,11 +440,22 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
                 h.login1.swap(h.login2);
                 h.userIndex = 1;
             }
-            out.push_back(h);
+            out.push_back(std::move(h));
         }
     }
+    // The list is newest first and the count stands for the oldest games:
+    // it may grow to the server's only when every game above the stored
+    // ones was read. Otherwise the count this download relied on is kept,
+    // so that the next one reads the same pages again.
+    const bool complete = whole && stored + fetched >= total;
+    if (!complete)
+        progress.Message(mn::format("Niepe\xB3na lista gier loginu '%s': pobrano %lld z %lld nowych; brakuj\xB9"
+                                    "ce gry zostan\xB9 pobrane przy nast\xEApnym pobieraniu",
+                                    login.c_str(), static_cast<long long>(fetched),
+                                    static_cast<long long>(total - stored)));
     progress.End(fetched);
-    lastDownload_ = IntPair(uid, static_cast<int32_t>(total));
+    lastDownload_ = IntPair(uid, static_cast<int32_t>(complete ? total : stored));
+    lastDownloadPaths_ = paths_;
     return Clamp32(fetched);
 }
 
@@ -354,7 +472,9 @@ bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
         std::swap(game.moves, parsed.moves);
         return true;
     } catch (const mn::mexception& e) {
-        progress.Message("Pomini\xEAto zapis gry " + mn::Conv<int>::ToString(pid) + ": " + e.msg());
+        // The address before the reason, which may be long: a log line is cut.
+        progress.Message("Pomini\xEAto zapis gry " + mn::Conv<int>::ToString(pid) + " (" + MakeRecordUrl(pid) +
+                         "): " + e.msg());
         return false;
     }
 }
@@ -402,8 +522,9 @@ int Explorer::AddGames(int loginId, const std::list<StrHeader>& headers, const s
         headers_.Add(copy);
         ++added;
     }
-    // The count belongs to the login whose headers were downloaded last.
-    if (lastDownload_.first == loginId && (lastDownload_.first != 0 || lastDownload_.second != 0))
+    // The count belongs to the login whose headers were downloaded last,
+    // into this group.
+    if (lastDownloadPaths_ && *lastDownloadPaths_ == paths_ && lastDownload_.first == loginId)
         counts_.Set(lastDownload_.first, lastDownload_.second);
     logins_.Add(loginId);
     dirty_ = true;

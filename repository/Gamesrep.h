@@ -18,6 +18,7 @@
 // the previous save.
 
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "foundation/Logger.h"
@@ -64,18 +65,34 @@ public:
     const sc::Dictionary* GetDictionary() const { return dictionary_; }
     const wg::Rules* GetRules() const { return rules_; }
 
-    // Opens the group: the map files are loaded, the .sav path taken, the
-    // .ana file opened. A failure leaves the group open before (or none)
-    // as it was. A changed group is saved first.
+    // Opens the group: the map files are loaded, the .sav file checked and
+    // its path taken, the .ana file opened. A failure (a file missing, a
+    // wrong magic, a map file that cannot be read whole) names the file and
+    // leaves the group open before (or none) as it was. A changed group is
+    // saved first.
+    //
+    // Damage confined to single games does not keep the group shut: a
+    // header pointing outside the .sav or .ana file leaves its game without
+    // a record or report, a login id that strings.map lacks becomes unknown,
+    // a pid listed twice keeps its first header. This is set aside in memory
+    // only (the files change when the group is next changed and saved), and
+    // each item is named in Damage().
     void Open(const mn::mstring& group, const mn::mstring& directory);
+    // What the last Open set aside, one line for the user each.
+    const std::vector<mn::mstring>& Damage() const { return damage_; }
     // Writes every changed map file, after the data files are on disk.
     void Save();
     // Creates the directory and every missing file of the group; the .ind,
     // which marks the group as existing, comes last.
     static void CreateGroup(const mn::mstring& group, const mn::mstring& directory);
     static bool GroupExists(const mn::mstring& group, const mn::mstring& directory);
-    // Throws a message for the user unless name is one plain path
-    // component (not empty, ".", "..", no separator or control character).
+    // The names of the directory's groups (of its .ind files), in file name
+    // order; see Paths for the names on disk.
+    static std::vector<mn::mstring> ListGroups(const mn::mstring& directory);
+    // Whether name is one plain path component (not empty, ".", "..", no
+    // separator or control character); CheckGroupName throws a message for
+    // the user when it is not.
+    static bool IsGroupName(const mn::mstring& name);
     static void CheckGroupName(const mn::mstring& name);
 
     const Paths& GetPaths() const { return paths_; }
@@ -102,19 +119,31 @@ public:
     bool ReadGame(uint32_t index, Notation& out);
     // "Report not found" for a negative offset.
     bool ReadReport(int offset, Report& out);
+    // out[i] becomes the report at offsets[i], all read in one pass over the
+    // .ana file; "Report not found" for a negative offset. On failure out
+    // stays as it was.
+    void ReadReports(const std::vector<int>& offsets, std::vector<Report>& out);
 
     // Turns every header of version 0 into version 1; the header count.
     int UpgradeHeaders();
 
-    // The login's headers the server lists beyond those counted at the
-    // last download; the number fetched (0 when stopped).
+    // The login's headers the server lists beyond the games the group is
+    // known to hold (see StoredGamesCount); the number fetched (0 when
+    // stopped). It ends early at a page without games, at a page whose
+    // first record is not on the server and at a page that brings no game
+    // it has not met; each such page, and a page with games it could not
+    // read, is named in a message. Only a download that read every game
+    // down to the stored ones leaves the server's count for AddGames;
+    // another leaves the count it relied on.
     int DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback);
     // One game per header (empty for headers the group holds and for records
     // that could not be read); the number of records downloaded.
     int DownloadRecords(const std::list<StrHeader>& headers, std::list<gp::Game>& games,
                         mn::ProgressCallback callback);
     // Adds the new headers with their games (parallel lists); a header whose
-    // game is empty is added without a record. The number added.
+    // game is empty is added without a record. The count the last header
+    // download left is stored when that download was of this login and ran
+    // in this group. The number added.
     int AddGames(int loginId, const std::list<StrHeader>& headers, const std::list<gp::Game>& games);
     // Downloads the records of headers that have none; the number stored.
     int CompleteGames(mn::ProgressCallback callback);
@@ -137,6 +166,12 @@ private:
     bool FetchRecord(int pid, gp::Game& game, JobProgress& progress);
     // "Objs not set" unless both borrowed objects are given.
     void RequireObjects() const;
+    // How many of the login's games, the oldest of its list, the download
+    // may take as held. counts.map is shared by the groups of the
+    // directory: its count is relied on only when this group holds at
+    // least as many games of the login's own list; otherwise the whole
+    // list is read (the adding skips what the group holds).
+    int StoredGamesCount(int uid) const;
 
     Paths paths_;
     LoginMap logins_;
@@ -147,6 +182,10 @@ private:
     RulesMap rulesMap_;
     ReportsFile reports_;
     IntPair lastDownload_;
+    // The group that the last header download ran in: AddGames stores its
+    // count only there.
+    std::optional<Paths> lastDownloadPaths_;
+    std::vector<mn::mstring> damage_;
     bool dirty_ = false;
     const sc::Dictionary* dictionary_ = nullptr;
     const wg::Rules* rules_ = nullptr;

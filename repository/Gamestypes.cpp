@@ -1,9 +1,12 @@
 #include "repository/Gamestypes.h"
 
+#include <string>
 #include <utility>
 
+#include "dictionary/Codepage.h"
 #include "dictionary/Lang.h"
 #include "foundation/Mexception.h"
+#include "foundation/Paths.h"
 
 namespace gm {
 
@@ -16,6 +19,33 @@ void CheckMagic(mn::rfile& f, uint32_t magic)
 void ThrowDamaged()
 {
     throw mn::io_mexception("Read error", "rfile::Read");
+}
+
+mn::mstring Paths::MakePath(const mn::mstring& name) const
+{
+    const std::string utf8 = sc::ToUtf8(sc::CodePage::Cp1250, std::string_view(name.c_str(), name.length()));
+    const mn::mstring path = directory + "/" + mn::mstring(utf8.data(), static_cast<uint32_t>(utf8.size()));
+    // Only a name with a letter beyond ASCII is written otherwise in UTF-8.
+    if (utf8.size() != name.length() && !FileExists(path.c_str())) {
+        const mn::mstring older = directory + "/" + name;
+        if (FileExists(older.c_str()))
+            return older;
+    }
+    return path;
+}
+
+bool NameFromDisk(std::string_view onDisk, mn::mstring& name)
+{
+    unsigned unmapped = 0;
+    mn::mstring read = sc::FromUtf8(sc::CodePage::Cp1250, onDisk, '?', &unmapped);
+    if (unmapped != 0) {
+        for (char c : onDisk)
+            if (sc::ToUnicode(sc::CodePage::Cp1250, static_cast<unsigned char>(c)) == 0)
+                return false;
+        read = mn::mstring(onDisk.data(), static_cast<uint32_t>(onDisk.size()));
+    }
+    name.swap(read);
+    return true;
 }
 
 namespace {
@@ -72,11 +102,6 @@ void ReadMove(mn::rfile& f, gp::Move& m)
     CheckTileMap(m);
 }
 
-// A move's form takes at least 35 bytes: 3 i32, three counts, 6 bytes.
-constexpr uint32_t MinMoveBytes = 12 + 12 + 6;
-// A player: a name count and a number.
-constexpr uint32_t MinPlayerBytes = 8;
-
 }  // namespace
 
 void WriteGame(mn::wfile& f, const gp::Game& game)
@@ -93,14 +118,14 @@ void ReadGame(mn::rfile& f, gp::Game& game)
 {
     gp::Game fresh;
     const uint32_t players = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(players) * MinPlayerBytes);
+    f.CheckLeft(uint64_t(players) * MinPlayerFileSize);
     fresh.players.resize(players);
     for (gp::Player& p : fresh.players) {
         f >> p.name;
         p.number = ReadI32(f);
     }
     const uint32_t moves = mn::ReadU32(f);
-    f.CheckLeft(uint64_t(moves) * MinMoveBytes);
+    f.CheckLeft(uint64_t(moves) * MinMoveFileSize);
     fresh.moves.resize(moves);
     for (gp::Move& m : fresh.moves)
         ReadMove(f, m);

@@ -15,6 +15,7 @@
 // reused. Offsets are i32: a data file never grows past 2 GB.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/Mfile.h"
 #include "foundation/Mstring.h"
@@ -51,14 +52,27 @@ struct IntPair {
     bool Empty() const { return first == 0 && second == 0; }
 };
 
-// The group name and the repository directory of an open group.
+// The group name and the repository directory of an open group. A group
+// name is program text (code page 1250); the directory is a path as the
+// file system takes it (UTF-8).
 struct Paths {
     mn::mstring group;
     mn::mstring directory;
 
-    // directory + "/" + name.
-    mn::mstring MakePath(const mn::mstring& name) const { return directory + "/" + name; }
+    // directory + "/" + name, the name (program text) in UTF-8 as every name
+    // on disk. Older versions named a group's files with the code page 1250
+    // bytes of the group's name: a file that has no UTF-8 namesake is found
+    // under those bytes.
+    mn::mstring MakePath(const mn::mstring& name) const;
+
+    bool operator==(const Paths&) const = default;
 };
+
+// The program text of a name in a folder listing: the name read as UTF-8
+// when it has a code page 1250 form, else (an older version's name) its
+// bytes as they are. False for a name of bytes that code page 1250 leaves
+// undefined, which no window could show and give back.
+bool NameFromDisk(std::string_view onDisk, mn::mstring& name);
 
 // One game of a group, as the .ind file holds it (48 bytes, little-endian):
 //    0 i32 pid        record id on the game server, unique in a group
@@ -122,6 +136,12 @@ public:
     void Read(mn::rfile& f);
 };
 
+// The smallest forms of a player (an empty name and the number) and of a
+// move (three i32, three empty arrays, six bytes): the counts of a stored
+// game are checked against them.
+constexpr uint32_t MinPlayerFileSize = 4 + 4;
+constexpr uint32_t MinMoveFileSize = 3 * 4 + 3 * 4 + 6;
+
 // The game's own form, shared by the notation.
 void WriteGame(mn::wfile& f, const gp::Game& game);
 void ReadGame(mn::rfile& f, gp::Game& game);
@@ -138,7 +158,11 @@ void ReadGame(mn::rfile& f, gp::Game& game);
 //   the alphabet's own block
 class RulesEntry {
 public:
-    static constexpr uint32_t min_file_size = 8;
+    // The smallest entry: an empty name, the number, the seven i32, the
+    // connection byte, empty start and direction arrays, a bonus matrix of
+    // no cells, no tiles, and the alphabet block (magic, letter count, the
+    // two 256-byte maps, an empty name): 581 bytes.
+    static constexpr uint32_t min_file_size = 4 + 4 + 7 * 4 + 1 + 4 + 4 + 8 + 4 + (4 + 4 + 256 + 256 + 4);
 
     mn::mstring name;
     int32_t number = 0;

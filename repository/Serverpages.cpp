@@ -61,7 +61,31 @@ mn::mstring Download(const mn::mstring& url)
     return text;
 }
 
+// The fields of a time cell, each in its range (the year in the years a
+// game can be played in), so that nothing computed from them can overflow.
+bool TimeFieldsInRange(const int* v)
+{
+    static const int low[6] = {1970, 1, 1, 0, 0, 0};
+    static const int high[6] = {2200, 12, 31, 23, 59, 60};
+    for (int i = 0; i < 6; ++i)
+        if (v[i] < low[i] || v[i] > high[i])
+            return false;
+    return true;
+}
+
 }  // namespace
+
+mn::mstring Excerpt(const mn::mstring& text, uint32_t maxLength)
+{
+    const bool cut = text.length() > maxLength;
+    mn::mstring out = cut ? text.substr(0, maxLength) : text;
+    for (uint32_t i = 0; i < out.length(); ++i)
+        if (static_cast<unsigned char>(out[i]) < 0x20)
+            out[i] = ' ';
+    if (cut)
+        out += "...";
+    return out;
+}
 
 int ScanInts(const char* text, const char* fmt, int* values, int count)
 {
@@ -106,7 +130,7 @@ int ParseGameTime(const mn::mstring& text, int& length)
 {
     int v[7];
     std::tm t{};
-    bool ok = ScanInts(text.c_str(), "%d-%d-%d %d:%d:%d (%d)", v, 7) == 7 && v[0] >= 1970 && v[0] <= 2200;
+    const bool ok = ScanInts(text.c_str(), "%d-%d-%d %d:%d:%d (%d)", v, 7) == 7 && TimeFieldsInRange(v);
     int64_t utc = -1;
     if (ok) {
         t.tm_year = v[0] - 1900;
@@ -122,7 +146,7 @@ int ParseGameTime(const mn::mstring& text, int& length)
     }
     // Header times are held in 32 bits.
     if (utc < 0 || utc > INT32_MAX)
-        throw mn::mexception("Invalid time description: " + text);
+        throw mn::mexception("Invalid time description: " + Excerpt(text));
     length = v[6];
     return static_cast<int>(utc);
 }
@@ -135,7 +159,7 @@ int ExtractPid(const mn::mstring& marker, const mn::mstring& text)
     const char* p = text.c_str() + at + marker.length();
     int pid = 0;
     if (!IsDigit(*p) || !ReadInt(p, pid) || pid < 1)
-        throw mn::mexception("Pid not found in: " + text);
+        throw mn::mexception("Pid not found in: " + Excerpt(text));
     return pid;
 }
 
@@ -185,15 +209,19 @@ bool ParseHeaderRow(const mn::mstring& row, StrHeader& out)
     return true;
 }
 
-int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers)
+int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers, int* gameRows)
 {
     headers.clear();
+    if (gameRows)
+        *gameRows = 0;
     mn::mstring table;
     if (mn::find_between(page, ListTableMarker, "</table>", table) == mn::mstring::npos)
         return 0;
     mn::mvector<mn::mstring> rows;
     if (mn::between_all(table, "<tr", "</tr>", rows, true) <= 1)
         return 0;
+    if (gameRows)
+        *gameRows = static_cast<int>(rows.size() - 1);
     mn::mvector<StrHeader> kept;
     kept.reserve(rows.size() - 1);
     StrHeader h;
@@ -204,9 +232,15 @@ int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers)
     return static_cast<int>(headers.size());
 }
 
-int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers)
+int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers, int* gameRows)
 {
-    return ParseHeadersPage(Download(MakeStatPageUrl(gServerURLs, login, page)), headers);
+    const mn::mstring url = MakeStatPageUrl(gServerURLs, login, page);
+    const mn::mstring text = Download(url);
+    try {
+        return ParseHeadersPage(text, headers, gameRows);
+    } catch (const mn::mexception& e) {
+        throw mn::mexception(e.msg() + " (" + url + ")");
+    }
 }
 
 mn::mstring DownloadRecordText(int pid)

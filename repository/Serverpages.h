@@ -32,21 +32,26 @@ int GetServerGamesCount(const mn::mstring& login);
 
 // The headers of a list page's table rows, in page order (the head row and
 // the rows not naming exactly two players left out); the count. A page
-// without the table gives 0.
-int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers);
-// Downloads page `page` (from 1) of the login's list and parses it.
-int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers);
+// without the table gives 0. gameRows (when given) receives the number of
+// rows after the head row, read or not: more rows than headers means games
+// that the page lists but that could not be read.
+int ParseHeadersPage(const mn::mstring& page, mn::mvector<StrHeader>& headers, int* gameRows = nullptr);
+// Downloads page `page` (from 1) of the login's list and parses it; a row
+// that cannot be read throws its reason followed by the page address.
+int FetchHeadersPage(const mn::mstring& login, int page, mn::mvector<StrHeader>& headers,
+                     int* gameRows = nullptr);
 
 // One table row; false when it does not name exactly two players. A row
 // without the time cell, with a bad time or without a record id throws.
 bool ParseHeaderRow(const mn::mstring& row, StrHeader& out);
 
 // "YYYY-MM-DD hh:mm:ss (n)" in Polish time: the UTC seconds, n into length.
-// Anything else throws "Invalid time description: " + text.
+// Anything else, a field out of its range included, throws "Invalid time
+// description: " + the text (an excerpt of a long one).
 int ParseGameTime(const mn::mstring& text, int& length);
 
 // The positive number right after marker in text; "Marker not found: " or
-// "Pid not found in: ".
+// "Pid not found in: " + the text (an excerpt of a long one).
 int ExtractPid(const mn::mstring& marker, const mn::mstring& text);
 
 // The record text of pid, as the server sends it.
@@ -60,6 +65,10 @@ bool RecordExists(int pid);
 // Downloads and parses the record text of pid into out; false, out
 // untouched, when the text is empty.
 bool DownloadRecord(int pid, gp::Game& out);
+
+// A page's text fit for a message: at most maxLength characters of it, then
+// "..." when it was longer; control characters (line breaks) become spaces.
+mn::mstring Excerpt(const mn::mstring& text, uint32_t maxLength = 100);
 
 // Reads "%d" items and literal characters of fmt from text as the C scanner
 // would (a space in fmt skips any white space), but a number that does not

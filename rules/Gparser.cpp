@@ -336,7 +336,10 @@ private:
         const char last = length ? token[length - 1] : 0;
         if (length < 3 || token[0] < 'a' || token[0] > 'z' || (last != '+' && last != '-'))
             throw badformat("invalid start point: " + token);
-        Square start(mn::ToInt(token.substr(1, length - 2)) - 1, token[0] - 'a');
+        // Counted from 1; any number below 1 is off the board (and taking
+        // 1 from INT_MIN would overflow).
+        const int number = mn::ToInt(token.substr(1, length - 2));
+        Square start(number >= 1 ? number - 1 : -1, token[0] - 'a');
         if (format_ == 1)
             start = Square(start.col, start.row);
         // Checked before the square is narrowed to the record's bytes, with

@@ -3,7 +3,7 @@
 
 #include "rules/Parser2.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -122,6 +122,28 @@ bool EncodeWord(const sc::Language& lang, mn::mstring& word)
     return true;
 }
 
+// A score of the header ("Wynik: 10:2"): white space, a sign, digits, all
+// within int. p is moved past it.
+int ReadScore(const char*& p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        InvalidFormat();
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            InvalidFormat();
+    }
+    if (!negative && value > INT32_MAX)
+        InvalidFormat();
+    return static_cast<int>(negative ? -value : value);
+}
+
 struct Header {
     Player players[2];
 };
@@ -134,9 +156,11 @@ Header ReadHeader(const mn::mstring& part)
     if (part.find(kScoreMarker) == mn::mstring::npos)
         InvalidFormat();
     const mn::mstring score = RestOfLine(part, kScoreMarker);
-    int first = 0, second = 0;
-    if (std::sscanf(score.c_str(), "%d:%d", &first, &second) != 2)
+    const char* p = score.c_str();
+    const int first = ReadScore(p);
+    if (*p++ != ':')
         InvalidFormat();
+    const int second = ReadScore(p);
     header.players[0].number = first;
     header.players[1].number = second;
     return header;

@@ -80,16 +80,26 @@ void BestMovesSearchThread::RunAnalysis()
     const int moves = analizer_->GetGame().MoveCount();
     for (int i = 0; i < moves && !Terminated(); ++i) {
         auto result = std::make_shared<GMoveResult>();
-        analizer_->AnalyseMove(i, *result);
+        analizer_->SearchMove(i, *result);
+        // The frame gets a copy, which shares the store that the evaluation
+        // only reads.
+        auto searched = std::make_shared<GMoveResult>(*result);
+        poster_([target, generation, i, searched] { target->MoveSearched(generation, i, std::move(*searched)); });
+        analizer_->EvaluateMove(i, *result);
         poster_([target, generation, i, result] { target->MoveAnalysed(generation, i, std::move(*result)); });
     }
     poster_([target, generation] { target->AnalysisEnded(generation); });
 }
 
-void AnalysisReceiver::MoveAnalysed(unsigned generation, int i, GMoveResult&& result)
+void AnalysisReceiver::MoveSearched(unsigned generation, int i, GMoveResult&& result)
 {
     if (analizer_->PutResult(i, generation, std::move(result)))
         view_->UpdateMoveLine(i);
+}
+
+void AnalysisReceiver::MoveAnalysed(unsigned generation, int i, GMoveResult&& result)
+{
+    analizer_->PutResult(i, generation, std::move(result));
 }
 
 void AnalysisReceiver::AnalysisEnded(unsigned generation)

@@ -1,9 +1,10 @@
 #pragma once
 // BestMovesSearchThread: the worker that analyses a game move by move while
 // the analysis window stays responsive. For each move it runs the engine
-// search and the evaluation into a result of its own and hands the result to
-// the window thread; at the end it hands over the request to sum up the
-// scores. It writes nothing that the window reads: the window thread stores
+// search into a result of its own and hands the moves found to the window
+// thread, so that the move's line shows its best score at once; then it
+// evaluates them and hands the result over again. At the end it hands over
+// the request to sum up the scores. It writes nothing that the window reads: the window thread stores
 // each result into its frame (Receiver below). A failure is handed over as
 // text and the worker ends.
 //
@@ -30,6 +31,9 @@ public:
     class Target {
     public:
         virtual ~Target() = default;
+        // The engine moves of move i, not yet evaluated.
+        virtual void MoveSearched(unsigned generation, int i, GMoveResult&& result) = 0;
+        // The same moves with their evaluation: move i is done.
         virtual void MoveAnalysed(unsigned generation, int i, GMoveResult&& result) = 0;
         virtual void AnalysisEnded(unsigned generation) = 0;
         virtual void AnalysisFailed(unsigned generation, const mn::mstring& text) = 0;
@@ -68,15 +72,16 @@ private:
 };
 
 // The window thread's side of the hand-overs: each result goes into its
-// frame and the move's line is rewritten; the end sums up the scores and
-// refreshes the players and the best moves. Results of another generation
-// are dropped. onError shows a failure to the user.
+// frame, and the search's rewrites the move's line; the end sums up the
+// scores and refreshes the players and the best moves. Results of another
+// generation are dropped. onError shows a failure to the user.
 class AnalysisReceiver : public BestMovesSearchThread::Target {
 public:
     AnalysisReceiver(GAnalizer* analizer, GVisualizer* view, std::function<void(const mn::mstring&)> onError)
         : analizer_(analizer), view_(view), onError_(std::move(onError))
     {
     }
+    void MoveSearched(unsigned generation, int i, GMoveResult&& result) override;
     void MoveAnalysed(unsigned generation, int i, GMoveResult&& result) override;
     void AnalysisEnded(unsigned generation) override;
     void AnalysisFailed(unsigned generation, const mn::mstring& text) override;

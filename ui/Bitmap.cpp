@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Cp1250.h"
 #include "foundation/Mexception.h"
+#include "platform/Text.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
@@ -29,6 +32,46 @@ QImage Allocate(int height, int width)
         throw mn::mexception("Cannot allocate bitmap", "Bitmap::SetSize");
     return image;
 }
+
+// Where a load error is said to come from (for bytes in memory as well).
+const char* const LoadPlace = "Bitmap::LoadFromFile";
+
+// A text for a message (code page 1250, as every message inside the
+// program): a character the code page lacks shows as "?", a message is
+// only read.
+mn::mstring MessageText(const QString& text)
+{
+    mn::mstring out;
+    if (platform::TryToCp1250(text, out))
+        return out;
+    for (const char32_t ch : text.toUcs4()) {
+        mn::mstring one;
+        out += platform::TryToCp1250(QString::fromUcs4(&ch, 1), one) ? one : mn::mstring("?");
+    }
+    return out;
+}
+
+// The file's bytes for the reader, noting whether it ever asked for bytes
+// past their end. Qt's bitmap reader takes the rows a cut file still holds
+// and leaves the others as they were allocated, without a word: read so,
+// a cut tiles image would draw as noise.
+class CutCheck : public QBuffer {
+public:
+    explicit CutCheck(QByteArray* bytes) : QBuffer(bytes) {}
+    bool Cut() const { return cut_; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        const qint64 got = QBuffer::readData(data, size);
+        if (got < size)
+            cut_ = true;
+        return got;
+    }
+
+private:
+    bool cut_ = false;
+};
 
 } // namespace
 
@@ -74,47 +117,69 @@ void Bitmap::SetSize(int height, int width)
         m_image = Allocate(height, width);
 }
 
-void Bitmap::Load(QImageReader& reader, const mn::mstring& name)
+void Bitmap::Load(const QByteArray& bytes, const mn::mstring& name)
 {
+    const mn::mstring where(LoadPlace);
+    QByteArray data = bytes;
+    CutCheck buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     // Bitmap files only: no other of Qt's readers sees outside pictures.
     reader.setFormat("bmp");
     reader.setAutoDetectImageFormat(false);
     // The header's size is checked before any pixel is read.
     const QSize announced = reader.size();
     if (announced.isValid() && (long long)announced.height() * announced.width() > MaxLoadPixels)
-        throw mn::mexception(name + ": the picture is too large", mn::mstring("Bitmap::LoadFromFile"));
-    QImage loaded = reader.read();
-    if (loaded.isNull()) {
-        mn::mstring reason(reader.errorString().toUtf8().constData());
-        throw mn::mexception(name + ": " + reason, mn::mstring("Bitmap::LoadFromFile"));
+        throw mn::mexception(name + ": the picture is too large", where);
+    // Read into a cleared picture of the announced size and format, which
+    // the reader fills in place: pixels a file leaves out on purpose (a
+    // run-length coded picture may skip some) come out as colour 0, never as
+    // what the memory held before.
+    QImage loaded;
+    if (announced.isValid() && reader.imageFormat() != QImage::Format_Invalid) {
+        loaded = QImage(announced, reader.imageFormat());
+        loaded.fill(0);
     }
+    const bool read = reader.read(&loaded);
+    // Asked for bytes past the end, or stopped at the end wanting more.
+    if (buffer.Cut() || (!read && buffer.atEnd()))
+        throw mn::mexception(name + ": the file is cut short", where);
+    if (!read || loaded.isNull())
+        throw mn::mexception(name + ": " + MessageText(reader.errorString()), where);
     if (loaded.height() > MaxSide || loaded.width() > MaxSide || (long long)loaded.height() * loaded.width() > MaxLoadPixels)
-        throw mn::mexception(name + ": the picture is too large", mn::mstring("Bitmap::LoadFromFile"));
+        throw mn::mexception(name + ": the picture is too large", where);
     loaded = loaded.convertToFormat(QImage::Format_RGB32);
     if (loaded.isNull())
-        throw mn::mexception(name + ": out of memory", mn::mstring("Bitmap::LoadFromFile"));
+        throw mn::mexception(name + ": out of memory", where);
     m_image = std::move(loaded);
 }
 
 void Bitmap::LoadFromFile(const mn::mstring& path)
 {
-    QImageReader reader(QString::fromUtf8(path.c_str()));
-    Load(reader, "Cannot load bitmap from file: " + path);
+    const QString fileName = platform::QStringFromPath(std::string_view(path.c_str(), path.length()));
+    const mn::mstring name = "Cannot load bitmap from file: " + mn::PathText(path);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw mn::mexception(name + ": " + MessageText(file.errorString()), mn::mstring(LoadPlace));
+    // Four bytes a pixel and room for the headers and a colour table hold
+    // every bitmap of the largest picture accepted.
+    if (file.size() > MaxLoadPixels * 4 + 65536)
+        throw mn::mexception(name + ": the picture is too large", mn::mstring(LoadPlace));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw mn::mexception(name + ": " + MessageText(file.errorString()), mn::mstring(LoadPlace));
+    Load(bytes, name);
 }
 
 void Bitmap::LoadFromData(const unsigned char* data, size_t size)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    Load(reader, "Cannot load bitmap");
+    Load(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), "Cannot load bitmap");
 }
 
 void Bitmap::SaveToFile(const mn::mstring& path) const
 {
-    if (!m_image.save(QString::fromUtf8(path.c_str()), "BMP"))
-        throw mn::mexception("Cannot save bitmap to file: " + path, mn::mstring("Bitmap::SaveToFile"));
+    if (!m_image.save(platform::QStringFromPath(std::string_view(path.c_str(), path.length())), "BMP"))
+        throw mn::mexception("Cannot save bitmap to file: " + mn::PathText(path), mn::mstring("Bitmap::SaveToFile"));
 }
 
 void Bitmap::Clear(Color c)

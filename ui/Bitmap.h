@@ -25,7 +25,7 @@
 #include <QImage>
 #include <QString>
 
-class QImageReader;
+class QByteArray;
 
 namespace bmp {
 
@@ -90,7 +90,9 @@ public:
 
     // A BMP file (any of its pixel formats) becomes 32 bits per pixel.
     // Throws mn::mexception "Cannot load bitmap from file: <path>: <reason>"
-    // and keeps the earlier picture.
+    // and keeps the earlier picture. A file that ends before its picture
+    // does (a cut tiles.bmp) is refused with the reason "the file is cut
+    // short"; pixels a sound file leaves out on purpose come out as colour 0.
     void LoadFromFile(const mn::mstring& path);
     // The same from bytes in memory; the message names no file.
     void LoadFromData(const unsigned char* data, size_t size);
@@ -129,7 +131,7 @@ public:
     const QImage& Image() const { return m_image; }
 
 private:
-    void Load(QImageReader& reader, const mn::mstring& name);
+    void Load(const QByteArray& bytes, const mn::mstring& name);
 
     QImage m_image;
     Color m_pen = Black;

@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -100,7 +101,7 @@ TfrmAnagrammer::TfrmAnagrammer(QWidget* parent) : QWidget(parent)
     auto add = [this](VclProperty* property, const char* key, const char* def) {
         table_.push_back(VclOptDesc{std::unique_ptr<VclProperty>(property), Section, key, def});
     };
-    add(new TextProperty<platform::LabeledEdit>(txtLetters), "Letters", "LEXORAN?");
+    add(new TextProperty<platform::LabeledEdit>(txtLetters), "Letters", DefaultLetters);
     add(new TextProperty<platform::LabeledEdit>(txtPattern), "Pattern", "*");
     add(new CheckedProperty<platform::CheckBox>(cbxUseAllLetters), "UseAllLetters", "1");
     add(new CheckedProperty<platform::CheckBox>(cbxUseWholePattern), "UseWholePattern", "1");
@@ -139,6 +140,15 @@ void TfrmAnagrammer::showEvent(QShowEvent* event)
     });
 }
 
+void TfrmAnagrammer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        platform::Guarded([&] { close(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmAnagrammer::LoadOptions(const platform::Settings& settings)
 {
     ::LoadOptions(table_, settings);
@@ -153,35 +163,20 @@ void TfrmAnagrammer::SaveOptions(platform::Settings& settings) const
 
 QString TfrmAnagrammer::FontText() const
 {
-    const QFont& f = txtWords->font();
-    const platform::WinColor color = platform::QColorToWinColor(txtWords->palette().color(QPalette::Text));
-    return f.family() + QStringLiteral("|") + QString::number(f.pointSize()) + QStringLiteral("|") +
-           QString::number(color);
+    return platform::FontText(txtWords->font(), txtWords->palette().color(QPalette::Text));
 }
 
 void TfrmAnagrammer::SetFontText(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return;
     QFont font = txtWords->font();
-    font.setFamily(parts[0].trimmed());
+    QPalette pal = txtWords->palette();
+    QColor color = pal.color(QPalette::Text);
+    const bool ok = platform::ApplyFontText(text, font, color);
     txtWords->setFont(font);
-    int size = 0, color = 0;
-    if ((parts.size() > 1 && !platform::TryStrToInt(parts[1], size)) ||
-        (parts.size() > 2 && !platform::TryStrToInt(parts[2], color))) {
+    pal.setColor(QPalette::Text, color);
+    txtWords->setPalette(pal);
+    if (!ok)
         platform::Ask(platform::BoxKind::Warning, QStringLiteral("Błędny opis czcionki"), {platform::Answer::Ok});
-        return;
-    }
-    if (parts.size() > 1 && size > 0) {
-        font.setPointSize(size);
-        txtWords->setFont(font);
-    }
-    if (parts.size() > 2) {
-        QPalette pal = txtWords->palette();
-        pal.setColor(QPalette::Text, platform::WinColorToQColor(color));
-        txtWords->setPalette(pal);
-    }
 }
 
 void TfrmAnagrammer::cbxUpperCaseClick()

@@ -26,6 +26,9 @@ class TfrmAnagrammer : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* Section = "Anagrams";
+    // The free letters a first run offers: searchable in the default
+    // (Polish) alphabet, which has no X.
+    static constexpr const char* DefaultLetters = "LEKSORAN?";
 
     explicit TfrmAnagrammer(QWidget* parent = nullptr);
 
@@ -64,6 +67,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc closes the window, as its "Zamknij" button does.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

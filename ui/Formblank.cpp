@@ -4,6 +4,7 @@
 
 #include "dictionary/Lang.h"
 #include "platform/Guard.h"
+#include "platform/Placement.h"
 #include "ui/Gtileset.h"
 #include "ui/Paintbox.h"
 
@@ -68,8 +69,8 @@ void TfrmBlank::SetTileSet(const GTileSet* tiles, int letters)
 
 void TfrmBlank::PlaceNear(const QPoint& screenPoint)
 {
-    const QSize size = frameGeometry().size();
-    move(std::max(screenPoint.x() - size.width(), 0), std::max(screenPoint.y() - size.height(), 0));
+    const QSize outer = size().grownBy(platform::ExpectedFrame(this));
+    platform::PlaceAt(this, screenPoint - QPoint(outer.width(), outer.height()));
 }
 
 void TfrmBlank::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "platform/Guard.h"
+#include "platform/Placement.h"
 #include "platform/Settings.h"
 
 TfrmGameMode* frmGameMode = nullptr;
@@ -184,9 +185,7 @@ void TfrmGameMode::btnStartClick()
     if (game == nullptr)
         throw mn::mexception("Internal logic error");
     game->StartGame(GameOptions());
-    game->show();
-    game->raise();
-    game->activateWindow();
+    platform::ShowOnScreen(game);
 }
 
 void TfrmGameMode::btnCancelClick()

@@ -1,5 +1,6 @@
 #include "ui/Formgames.h"
 
+#include "foundation/Socket.h"
 #include "repository/Statreport.h"
 #include "rules/Rules.h"
 #include "ui/Gameslist.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 
 #include "platform/Controls.h"
 #include "platform/Error.h"
@@ -36,6 +36,7 @@
 #include "platform/Guard.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formfilter.h"
 #include "ui/Formreport.h"
@@ -58,14 +59,25 @@ QString Cp(const mn::mstring& text)
     return platform::FromCp1250(text);
 }
 
+QString DamageSummary(const QString& group, size_t count)
+{
+    return QStringLiteral("Pliki grupy '%1' są częściowo uszkodzone (uszkodzenia: %2). Uszkodzone miejsca "
+                          "pominięto, pozostałe gry są dostępne; szczegóły w dzienniku.")
+        .arg(group)
+        .arg(count);
+}
+
 } // namespace
 
 // Marks a job as running for its scope: busy set and the requests cleared at
 // the start; busy cleared however the job ends. A job that ended by an
-// exception after a close was asked for still closes the window.
+// exception after a close was asked for still closes the window. Meanwhile
+// every network wait of the job lets the events through and gives up once a
+// stop was asked for.
 class TfrmGames::JobScope {
 public:
-    explicit JobScope(TfrmGames& form) : form_(form)
+    explicit JobScope(TfrmGames& form)
+        : form_(form), wait_([&form] { form.WaitTurn(); }, [&form] { return form.stopRequested_; })
     {
         form_.busy_ = true;
         form_.stopRequested_ = false;
@@ -86,6 +98,7 @@ public:
 
 private:
     TfrmGames& form_;
+    mn::NetWaitScope wait_;
 };
 
 TfrmGames::TfrmGames(QWidget* parent) : QWidget(parent, Qt::Window), directory_("games"), model_(new GamesListModel(this))
@@ -264,9 +277,12 @@ void TfrmGames::AddLogLine(const QString& line)
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    QTextCursor end = txtLog->textCursor();
-    end.clearSelection();
-    txtLog->setTextCursor(end);
+    // Nothing selected, and the cursor at the start of the last line: the
+    // view then shows the start of a line too long for it, not its end.
+    QTextCursor last = txtLog->textCursor();
+    last.movePosition(QTextCursor::End);
+    last.movePosition(QTextCursor::StartOfBlock);
+    txtLog->setTextCursor(last);
 }
 
 void TfrmGames::Log(const QString& text, bool box)
@@ -315,23 +331,18 @@ int TfrmGames::Progress(const mn::ProgressInfo& info)
         ProgressBar1->setValue(0);
         jobStart_ = now;
         lastPaint_ = now;
+        lastStep_ = -1;
         repaint();
         break;
-    case mn::progStep: {
-        if (now - lastPaint_ >= PaintInterval) {
-            const int64_t maximum = ProgressBar1->maximum();
-            const int64_t position = std::clamp<int64_t>(info.value, 0, maximum);
-            ProgressBar1->setValue(static_cast<int>(position));
-            const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_).count();
-            const int64_t remaining = std::max<int64_t>(0, (maximum - position) * seconds / (position + 1)) + 1;
-            lblTime->setText(QStringLiteral("Pozostało sekund: %1").arg(remaining));
-            lastPaint_ = now;
-        } else {
+    case mn::progStep:
+        lastStep_ = info.value;
+        if (now - lastPaint_ >= PaintInterval)
+            ShowStep(now);
+        else
             events = now - lastEvents_ >= EventInterval;
-        }
         break;
-    }
     case mn::progEnd:
+        lastStep_ = -1;
         ProgressBar1->setValue(ProgressBar1->maximum());
         lblTime->setText(QStringLiteral("Wykonano."));
         break;
@@ -346,6 +357,26 @@ int TfrmGames::Progress(const mn::ProgressInfo& info)
         QCoreApplication::processEvents();
     }
     return stopRequested_ ? 0 : 1;
+}
+
+void TfrmGames::ShowStep(std::chrono::steady_clock::time_point now)
+{
+    const int64_t maximum = ProgressBar1->maximum();
+    const int64_t position = std::clamp<int64_t>(lastStep_, 0, maximum);
+    ProgressBar1->setValue(static_cast<int>(position));
+    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_).count();
+    const int64_t remaining = std::max<int64_t>(0, (maximum - position) * seconds / (position + 1)) + 1;
+    lblTime->setText(QStringLiteral("Pozostało sekund: %1").arg(remaining));
+    lastPaint_ = now;
+}
+
+void TfrmGames::WaitTurn()
+{
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (lastStep_ >= 0 && now - lastPaint_ >= PaintInterval)
+        ShowStep(now);
+    lastEvents_ = now;
+    QCoreApplication::processEvents();
 }
 
 // ---- Stop and close ----
@@ -403,10 +434,34 @@ QStringList TfrmGames::Logins() const
 
 // ---- Jobs ----
 
+bool TfrmGames::RunStoppable(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const mn::stopped_ex&) {
+        stopRequested_ = true;
+        return false;
+    }
+}
+
+int TfrmGames::CompleteGroup()
+{
+    gm::GameCounts before;
+    repository_.CountGames(-1, before);
+    int stored = 0;
+    if (!RunStoppable([&] { stored = repository_.CompleteGames(OnProgress); })) {
+        gm::GameCounts after;
+        repository_.CountGames(-1, after);
+        stored = after.stored - before.stored;
+    }
+    return stored;
+}
+
 void TfrmGames::AddGames()
 {
     JobScope job(*this);
-    int n = repository_.CompleteGames(OnProgress);
+    int n = CompleteGroup();
     repository_.Save();
     Log(QStringLiteral("Uzupełniono %1 gier").arg(n));
     if (!stopRequested_ && !closeRequested_) {
@@ -414,12 +469,17 @@ void TfrmGames::AddGames()
             Log(QStringLiteral("Dodawanie gier dla loginu: '%1'").arg(login));
             const mn::mstring name = platform::ToCp1250(login);
             std::list<gm::StrHeader> headers;
-            n = repository_.DownloadHeaders(name, headers, OnProgress);
+            RunStoppable([&] { n = repository_.DownloadHeaders(name, headers, OnProgress); });
             if (stopRequested_)
                 break;
             Log(QStringLiteral("Pobrano %1 nowych nagłówków").arg(n));
             std::list<gp::Game> games;
-            n = repository_.DownloadRecords(headers, games, OnProgress);
+            // Stopped inside a download, the records fetched before it are
+            // in the list (one game a header, the unfetched ones empty).
+            if (!RunStoppable([&] { n = repository_.DownloadRecords(headers, games, OnProgress); }))
+                n = static_cast<int>(std::count_if(games.begin(), games.end(), [](const gp::Game& g) {
+                    return g.PlayerCount() > 0 || g.MoveCount() > 0;
+                }));
             Log(QStringLiteral("Pobrano %1 gier").arg(n));
             const int id = repository_.GetLoginId(name);
             repository_.AddGames(id, headers, games);
@@ -525,13 +585,8 @@ void TfrmGames::ListGroups()
 {
     const QString text = cmbGroupName->currentText();
     cmbGroupName->clear();
-    std::error_code error;
-    const std::filesystem::path folder(platform::PathFromQString(Cp(directory_)));
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ind") == 0 && !it->is_directory(error))
-            cmbGroupName->addItem(platform::QStringFromPath(name.substr(0, name.size() - 4)));
-    }
+    for (const mn::mstring& group : gm::Explorer::ListGroups(directory_))
+        cmbGroupName->addItem(Cp(group));
     cmbGroupName->setEditText(text);
 }
 
@@ -545,7 +600,7 @@ QString TfrmGames::GroupLoginsText() const
     return names.join(QLatin1Char(','));
 }
 
-void TfrmGames::LoadGroup(const QString& name)
+bool TfrmGames::LoadGroup(const QString& name)
 {
     const mn::mstring group = platform::ToCp1250(name);
     gm::Explorer::CheckGroupName(group);
@@ -561,17 +616,20 @@ void TfrmGames::LoadGroup(const QString& name)
         if (frmFilter != nullptr && frmFilter->IsActive())
             entry += QStringLiteral("\r\nFiltr aktywny");
         Log(entry);
-        return;
+        // What opening set aside, each with its file and game.
+        for (const mn::mstring& damage : repository_.Damage())
+            LogWarning(Cp(damage));
+        return true;
     }
     const QString question = QStringLiteral("Grupa '%1' nie istnieje. Utworzyć pliki?").arg(name);
     Log(question);
     if (platform::AskYesNo(question) != platform::Answer::Yes)
-        return;
+        return false;
     gm::Explorer::CreateGroup(group, directory_);
     repository_.Open(group, directory_);
     repository_.AddLogin(group);
     repository_.Save();
-    LoadGroup(name);
+    return LoadGroup(name);
 }
 
 void TfrmGames::btnLoadClick()
@@ -581,9 +639,14 @@ void TfrmGames::btnLoadClick()
         return;
     QElapsedTimer t0;
     t0.start();
-    LoadGroup(name);
+    const bool opened = LoadGroup(name);
     FillList();
     lblTime->setText(QStringLiteral("Czas: %1 ms").arg(t0.elapsed()));
+    // The damage lines may be lost among the others: one box, over the
+    // loaded group, sends the user to them.
+    if (opened && !repository_.Damage().empty())
+        platform::Ask(platform::BoxKind::Warning, DamageSummary(name, repository_.Damage().size()),
+                      {platform::Answer::Ok});
 }
 
 // ---- The list ----
@@ -662,13 +725,14 @@ void TfrmGames::CollectReports()
     if (frmStats != nullptr)
         frmStats->Clear();
     reports_.clear();
+    // One pass over the reports file for all of them, in display order.
+    std::vector<int> offsets;
     for (int row : CountingRows()) {
         const gm::StrHeader& h = model_->HeaderAt(row);
-        if (h.anaOffset < 0)
-            continue;
-        reports_.emplace_back();
-        repository_.ReadReport(h.anaOffset, reports_.back());
+        if (h.anaOffset >= 0)
+            offsets.push_back(h.anaOffset);
     }
+    repository_.ReadReports(offsets, reports_);
     gm::SummarizeReports(reports_, summary_);
 }
 
@@ -700,8 +764,7 @@ void TfrmGames::btnSummaryClick()
         return;
     PrepareReport();
     frmReport->SetObjects(objects_, &repository_);
-    frmReport->show();
-    frmReport->raise();
+    platform::ShowOnScreen(frmReport);
 }
 
 void TfrmGames::ShowStats()
@@ -712,8 +775,7 @@ void TfrmGames::ShowStats()
         CollectReports();
     frmStats->SetObjects(objects_, &repository_, &summary_);
     frmStats->ShowReports(reports_);
-    frmStats->show();
-    frmStats->raise();
+    platform::ShowOnScreen(frmStats);
 }
 
 void TfrmGames::btnStatsClick()
@@ -725,6 +787,7 @@ void TfrmGames::btnFilterClick()
 {
     if (frmFilter == nullptr)
         return;
+    platform::PlaceCentredOver(frmFilter, this);
     if (frmFilter->exec() != QDialog::Accepted || !frmFilter->Changed())
         return;
     if (frmStats != nullptr)
@@ -738,6 +801,7 @@ void TfrmGames::btnColumnsClick()
 {
     if (frmStatCols == nullptr)
         return;
+    platform::PlaceCentredOver(frmStatCols, this);
     if (frmStatCols->exec() == QDialog::Accepted && frmStats != nullptr)
         frmStats->ApplyColumnVisibility();
 }

@@ -8,10 +8,12 @@
 // updates the status display (throttled, so that a fast job is not slowed by
 // painting) and lets the event loop run, so "Przerwij", the close box and
 // the other windows stay live; it answers 0 once a stop was asked for, and
-// the job returns at once. Closing the window during a job only asks the job
-// to stop; the window closes when the job has returned. While a job runs the
-// commands that start a job, loading a group, collecting the reports and
-// loading the shared objects are refused.
+// the job returns at once. The job's network waits do the same between
+// short slices (mn::NetWaitScope), so a stalled or slow server freezes
+// nothing, and a stop gives the wait up at once. Closing the window during a
+// job only asks the job to stop; the window closes when the job has
+// returned. While a job runs the commands that start a job, loading a group,
+// collecting the reports and loading the shared objects are refused.
 #include "repository/Gamereport.h"
 #include "repository/Gamesrep.h"
 #include "ui/Userobjs.h"
@@ -20,6 +22,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,7 +91,9 @@ public:
 
     // Groups and logins.
     void ListGroups();
-    void LoadGroup(const QString& name);
+    // Opens the group, or creates it when the user agrees; true when it is
+    // open. Damage that opening set aside is logged as warnings.
+    bool LoadGroup(const QString& name);
     QString GroupLoginsText() const;
 
     // The list and what feeds the other windows.
@@ -143,6 +148,18 @@ private:
     // The end of a job: the stop messages, busy cleared, the close when asked.
     void StopMessages();
     void FinishJob();
+    // The progress bar and the remaining time at the last step.
+    void ShowStep(std::chrono::steady_clock::time_point now);
+    // A turn of a network wait of a job: the status catches up with the
+    // last step (a long wait leaves it behind), then the events go through.
+    void WaitTurn();
+    // Runs a step of a job; a network wait that gave way to a stop (asked
+    // here or by an outer wait) ends it as a stop at a progress call does.
+    // False when it was stopped so.
+    bool RunStoppable(const std::function<void()>& step);
+    // Fetches the records the group lacks; the count of those stored, also
+    // when a stop cut a download short.
+    int CompleteGroup();
     QStringList Logins() const;
     // The selected rows of the list, in display order.
     std::vector<int> SelectedRows() const;
@@ -160,6 +177,9 @@ private:
     std::chrono::steady_clock::time_point jobStart_;
     std::chrono::steady_clock::time_point lastPaint_;
     std::chrono::steady_clock::time_point lastEvents_;
+    // The value of the job phase's last step; -1 before the first one and
+    // after the end.
+    int64_t lastStep_ = -1;
     UserObjects* objects_ = nullptr;
     GamesListModel* model_;
     std::vector<gm::Report> reports_;

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "platform/Fonts.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 
 namespace {
@@ -60,10 +61,7 @@ void TfrmProgress::ShowProgress(const mn::ProgressInfo& info)
 
 void TfrmProgress::ShowCentredOver(const QWidget* owner)
 {
-    if (owner != nullptr) {
-        const QRect frame = owner->frameGeometry();
-        move(frame.center() - rect().center());
-    }
+    platform::PlaceCentredOver(this, owner);
     show();
     raise();
 }

@@ -27,7 +27,7 @@ constexpr int DefaultWidth = 100;
 } // namespace
 
 StatsModel::StatsModel(const TfrmStatCols* columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns), visible_(static_cast<size_t>(columns->Count()), true)
+    : RowOrderModel(parent), columns_(columns), visible_(static_cast<size_t>(columns->Count()), true)
 {
 }
 
@@ -54,17 +54,15 @@ void StatsModel::Sort(int key)
     const int col = std::abs(key) - 1;
     if (reports_ == nullptr || col < 0 || col >= columns_->Count())
         return;
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // One value per report, then a sort of the indexes by value.
     const StatCol& column = *columns_->Columns()[static_cast<size_t>(col)];
     std::vector<int32_t> values(reports_->size());
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = column.GetValue((*reports_)[i]);
     if (key > 0)
-        std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
+        SortRows([&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
     else
-        std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return values[a] > values[b]; });
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        SortRows([&](uint32_t a, uint32_t b) { return values[a] > values[b]; });
 }
 
 int StatsModel::rowCount(const QModelIndex& parent) const

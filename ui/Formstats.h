@@ -11,6 +11,7 @@
 // (positive ascending); the key starts at -1.
 #include "repository/Gamereport.h"
 #include "repository/Gamesrep.h"
+#include "ui/Gameslist.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -22,15 +23,14 @@ class QTableView;
 class TfrmStatCols;
 class UserObjects;
 
-class StatsModel : public QAbstractTableModel {
+class StatsModel : public RowOrderModel {
 public:
     StatsModel(const TfrmStatCols* columns, QObject* parent);
 
     void SetReports(const std::vector<gm::Report>* reports);
     void SetVisible(int column, bool visible);
-    int Count() const { return static_cast<int>(order_.size()); }
     const gm::Report& ReportAt(int row) const { return (*reports_)[order_[static_cast<size_t>(row)]]; }
-    // Sorts by the key (see above).
+    // Sorts by the key (see above); the selection follows its reports.
     void Sort(int key);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,7 +41,6 @@ public:
 private:
     const TfrmStatCols* columns_;
     const std::vector<gm::Report>* reports_ = nullptr;
-    std::vector<uint32_t> order_;
     std::vector<bool> visible_;
 };
 

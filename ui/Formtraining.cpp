@@ -38,14 +38,36 @@ namespace {
 
 constexpr int DefaultColWidth = 60;
 constexpr int DefaultRowHeight = 20;
-constexpr int FixedRows = 2;
+constexpr int FixedRows = WordGrid::FixedRows;
 
 const QColor LitGreen(0, 255, 0), LitYellow(255, 255, 0), LitRed(255, 0, 0);
 const QColor DimGreen(200, 255, 200), DimYellow(255, 255, 200), DimRed(255, 200, 200);
 
-// The grid's cells as the window draws them: the fixed rows in the button
-// colour with raised edges, every text 2 pixels in from the cell's corner,
-// the selected cell in bold instead of a highlight.
+// A fixed cell of the grid: the button colour, with light and shadow edges
+// when the grid lines are on.
+void PaintFixedCell(QPainter& painter, const QPalette& pal, const QRect& r, bool edges)
+{
+    painter.fillRect(r, pal.color(QPalette::Button));
+    if (!edges)
+        return;
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(pal.color(QPalette::Dark));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+// A cell's text as the grid writes it: 2 pixels in from the cell's corner.
+void PaintCellText(QPainter& painter, const QPalette& pal, const QRect& r, const QString& text)
+{
+    painter.setPen(pal.color(QPalette::Text));
+    painter.drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+// The word cells as the window draws them: the grid's colour, the text 2
+// pixels in from the cell's corner, the selected cell in bold instead of a
+// highlight.
 class CellPainter : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -53,23 +75,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QPalette& pal = option.palette;
-        const QRect r = option.rect;
-        const bool fixed = index.row() < FixedRows;
-        painter->fillRect(r, fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base));
-        if (fixed) {
-            painter->setPen(pal.color(QPalette::Light));
-            painter->drawLine(r.topLeft(), r.topRight());
-            painter->drawLine(r.topLeft(), r.bottomLeft());
-            painter->setPen(pal.color(QPalette::Dark));
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
-            painter->drawLine(r.topRight(), r.bottomRight());
-        }
+        painter->fillRect(option.rect, pal.color(QPalette::Base));
         QFont font = option.font;
         font.setBold((option.state & QStyle::State_Selected) != 0);
         painter->setFont(font);
-        painter->setPen(pal.color(QPalette::Text));
-        painter->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                          index.data(Qt::DisplayRole).toString());
+        PaintCellText(*painter, pal, option.rect, index.data(Qt::DisplayRole).toString());
     }
 };
 
@@ -92,6 +102,9 @@ unsigned char AltLetter(int key)
 
 } // namespace
 
+// The word rows of the grid (model row = grid row - FixedRows); Text gives
+// every cell of the grid, the header rows too. Reads the game as it is:
+// whatever the game holds, no length it asks for throws.
 class WordGrid::Model : public QAbstractTableModel {
 public:
     Model(const TrainingGame& game, QObject* parent) : QAbstractTableModel(parent), game_(game) {}
@@ -102,19 +115,20 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return QVariant();
-        return Text(index.row(), index.column());
+        return Text(index.row() + FixedRows, index.column());
     }
 
     QString Text(int row, int col) const
     {
-        if (row < 0 || col < 0 || row >= rows_ || col >= cols_)
+        if (row < 0 || col < 0 || row >= rows_ + FixedRows || col >= cols_)
             return QString();
         const int len = col + minLen_;
         if (row == 0)
             return QStringLiteral("%1-literowe").arg(len);
-        const int found = int(game_.Found(len).size());
+        // What the player found of all the length's words: a reveal moves
+        // the rest to the found words but leaves this count.
         if (row == 1)
-            return QStringLiteral("%1 z %2").arg(found).arg(found + int(game_.Remaining(len).size()));
+            return QStringLiteral("%1 z %2").arg(game_.FoundByPlayer(len)).arg(game_.Order(len).size());
         const std::vector<mn::mstring>& cells = game_.Cells(len);
         const size_t i = size_t(row - FixedRows);
         return i < cells.size() ? platform::FromCp1250(cells[i]) : QString();
@@ -129,19 +143,62 @@ public:
         size_t rows = 0;
         for (int len = minLen_; len <= rackLen; ++len)
             rows = std::max(rows, game_.Order(len).size());
-        rows_ = int(rows) + FixedRows;
+        rows_ = int(rows);
         endResetModel();
     }
 
 private:
     const TrainingGame& game_;
     int minLen_ = 0;
-    int rows_ = 0;
+    int rows_ = 0;  // word rows
     int cols_ = 0;
+};
+
+// The two header rows, drawn as the column header so that they stay in
+// sight: per column the length's title over its count.
+class WordGrid::Header : public QHeaderView {
+public:
+    Header(const Model& model, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), model_(model)
+    {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+        setDefaultSectionSize(DefaultColWidth);
+        setFixedHeight(FixedRows * DefaultRowHeight);
+    }
+
+    bool edges = true;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QHeaderView::paintEvent(event);
+        // Past the last column the grid's own colour, as below it.
+        const int end = count() > 0 ? sectionViewportPosition(count() - 1) + sectionSize(count() - 1) : 0;
+        if (end < viewport()->width()) {
+            QPainter painter(viewport());
+            painter.fillRect(QRect(end, 0, viewport()->width() - end, viewport()->height()),
+                             palette().color(QPalette::Base));
+        }
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        for (int row = 0; row < FixedRows; ++row) {
+            const QRect cell(rect.left(), rect.top() + row * DefaultRowHeight, rect.width(), DefaultRowHeight);
+            PaintFixedCell(*painter, palette(), cell, edges);
+            painter->setFont(font());
+            PaintCellText(*painter, palette(), cell, model_.Text(row, logicalIndex));
+        }
+    }
+
+private:
+    const Model& model_;
 };
 
 WordGrid::WordGrid(const TrainingGame& game, QWidget* parent) : QTableView(parent), model_(new Model(game, this))
 {
+    setHorizontalHeader(new Header(*model_, this));
     setModel(model_);
 }
 
@@ -163,7 +220,7 @@ void WordGrid::Refresh()
 
 int WordGrid::rowCount() const
 {
-    return model_->rowCount();
+    return model_->rowCount() + FixedRows;
 }
 
 int WordGrid::columnCount() const
@@ -178,7 +235,40 @@ QString WordGrid::Text(int row, int col) const
 
 void WordGrid::setCurrentCell(int row, int col)
 {
-    setCurrentIndex(model_->index(row, col));
+    if (row >= FixedRows)
+        setCurrentIndex(model_->index(row - FixedRows, col));
+}
+
+int WordGrid::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() + FixedRows : -1;
+}
+
+int WordGrid::currentColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+QRect WordGrid::CellRect(int row, int col) const
+{
+    return row >= FixedRows ? visualRect(model_->index(row - FixedRows, col)) : QRect();
+}
+
+bool WordGrid::CellAt(const QPoint& point, int& row, int& col) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return false;
+    row = index.row() + FixedRows;
+    col = index.column();
+    return true;
+}
+
+void WordGrid::SetLines(bool on)
+{
+    setShowGrid(on);
+    static_cast<Header*>(horizontalHeader())->edges = on;
+    horizontalHeader()->viewport()->update();
 }
 
 TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
@@ -186,9 +276,7 @@ TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Trening"));
 
     stgWords = new WordGrid(game_, this);
-    stgWords->horizontalHeader()->hide();
     stgWords->verticalHeader()->hide();
-    stgWords->horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
     stgWords->verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
     stgWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stgWords->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -272,7 +360,7 @@ TfrmTraining::TfrmTraining(QWidget* parent) : QWidget(parent)
     platform::Connect(stgWords->selectionModel(), &QItemSelectionModel::currentChanged, this,
                       [this](const QModelIndex& current, const QModelIndex&) {
                           if (Memo1->isVisible() && current.isValid())
-                              ShowMeaning(current.row(), current.column());
+                              ShowMeaning(stgWords->currentRow(), stgWords->currentColumn());
                       });
     keys_ = new platform::KeyPreview(this, [this](QKeyEvent& e) { return FormKeyDown(e); });
     resize(640, 480);
@@ -296,10 +384,17 @@ void TfrmTraining::Start(const TrainingOptions& options)
 {
     if (objects_ == nullptr)
         throw mn::mexception("Dictionary not set");
-    game_.SetObjects(objects_->GetDict(), objects_->GetRules());
-    game_.Start(options);
-    const TrainingOptions& o = game_.Options();
     const wg::Rules& rules = *objects_->GetRules();
+    const TrainingOptions o = TrainingGame::Bounded(options);
+    // What can fail comes first: the word row's square picture, then the
+    // first set. Until both are there the window keeps the game it shows,
+    // whole and playable.
+    const int square = rules.Height > 0 && rules.Width > 0
+                           ? objects_->GetTileSet()->GetBonusImage(rules.Bonuses[0][rules.Width > 1 ? 1 : 0])
+                           : GTileSet::StartImage();
+    game_.SetObjects(objects_->GetDict(), objects_->GetRules());
+    game_.Start(o);
+
     tiles_ = *objects_->GetTileSet();
     tiles_.SetSmooth(options_ == nullptr || options_->cbxSmoothScaling->isChecked());
 
@@ -307,8 +402,7 @@ void TfrmTraining::Start(const TrainingOptions& options)
     painter_.SetTileSet(&tiles_);
     GStatus background;
     background.board = mn::array2<int>(1, uint32_t(o.MaxLength));
-    const int square = rules.Width > 1 ? 1 : 0;
-    background.board.fill(rules.Height > 0 ? tiles_.GetBonusImage(rules.Bonuses[0][square]) : GTileSet::StartImage());
+    background.board.fill(square);
     background.racks.resize(1);
     background.racks[0] = mn::array<int>(uint32_t(o.MaxLength), GTileSet::EmptySlotImage());
     status_ = background;
@@ -335,23 +429,16 @@ void TfrmTraining::Start(const TrainingOptions& options)
     mn::array<mn::coord<int> > along(1);
     along[0] = mn::coord<int>(0, 1);
     painter_.SetDirections(along);
-    painter_.Paint();
-    ShowRacks();
 
     started_ = true;
-    btnNext->setText(QStringLiteral("Następne"));
-    ShowLabels();
-    NextSet();
+    ShowSet();
 }
 
 void TfrmTraining::NextSet()
 {
     if (objects_ == nullptr || !started_)
         return;
-    if (game_.GaveUp()) {
-        game_.Restart();
-        btnNext->setText(QStringLiteral("Następne"));
-    } else if (game_.NeedsGiveUpQuestion()) {
+    if (game_.NeedsGiveUpQuestion()) {
         const QString question =
             QStringLiteral("Nie odgadłeś żadnego wyrazu %1-literowego. Czy chcesz się poddać?").arg(game_.RackLength());
         if (platform::AskYesNo(question, QStringLiteral("Lexoran")) == platform::Answer::Yes) {
@@ -364,11 +451,20 @@ void TfrmTraining::NextSet()
     HideMeaning();
     SetLights(TrainingGame::NoLight);
     try {
+        // After giving up this starts a new game with the same options.
         game_.NextSet();
     } catch (...) {
         ShowLabels();
         throw;
     }
+    ShowSet();
+}
+
+void TfrmTraining::ShowSet()
+{
+    HideMeaning();
+    SetLights(TrainingGame::NoLight);
+    btnNext->setText(QStringLiteral("Następne"));
     ShowLabels();
     FillGrid();
     PutSetOnPainter();
@@ -476,8 +572,9 @@ void TfrmTraining::ShowMeaning(int row, int col)
     int length = 0, index = 0;
     if (objects_ == nullptr || !HasMeanings(objects_->GetMeanDict()) || !CellWord(row, col, length, index))
         return;
-    const QRect cell = stgWords->visualRect(stgWords->model()->index(row, col));
-    const QRect grid(stgWords->viewport()->mapTo(this, QPoint(0, 0)), stgWords->viewport()->size());
+    const QRect cell = stgWords->CellRect(row, col);
+    // The grid's edges, its header rows included.
+    const QRect grid(stgWords->mapTo(this, QPoint(0, 0)), stgWords->size());
     QPoint at = stgWords->viewport()->mapTo(this, cell.bottomLeft());
     if (at.y() + Memo1->height() > grid.bottom())
         at.setY(std::max(at.y() - cell.height() - Memo1->height(), grid.top()));
@@ -506,7 +603,7 @@ void TfrmTraining::HideMeaning()
 
 void TfrmTraining::ToggleGridLines()
 {
-    stgWords->setShowGrid(!stgWords->showGrid());
+    stgWords->SetLines(!stgWords->showGrid());
 }
 
 bool TfrmTraining::eventFilter(QObject* watched, QEvent* event)
@@ -516,9 +613,9 @@ bool TfrmTraining::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == stgWords->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            const QModelIndex index = stgWords->indexAt(p);
-            if (index.isValid())
-                platform::Guarded([&] { ShowMeaning(index.row(), index.column()); });
+            int row = 0, col = 0;
+            if (stgWords->CellAt(p, row, col))
+                platform::Guarded([&] { ShowMeaning(row, col); });
         } else if (event->type() == QEvent::MouseButtonRelease) {
             HideMeaning();
         }
@@ -631,7 +728,9 @@ void TfrmTraining::TypeText(const QString& text)
 
 void TfrmTraining::TypeLetter(unsigned char code)
 {
-    if (!started_)
+    // Only plain letters of the alphabet: a bare blank sent on the word row
+    // comes back in the last word as code 0, which is no letter.
+    if (!started_ || objects_ == nullptr || (code & 0x80) != 0 || !objects_->GetRules()->Language.IsValidCode(code))
         return;
     const mn::array<int>& rack = painter_.GetTiles().racks[0];
     int slot = -1;

@@ -41,8 +41,15 @@ class KeyPreview;
 // header row of lengths, a row of counts, then a row per hidden word. It
 // shows the game's cells as they are; only the rows on screen are drawn,
 // however many words a rack hides.
+//
+// Rows are counted as the grid shows them: 0 and 1 are the two header rows,
+// which stay at the top while the word rows (2 on) scroll under them. The
+// item model behind the view holds only the word rows (model row = grid row
+// - 2); the header rows are drawn by the view's column header.
 class WordGrid : public QTableView {
 public:
+    static constexpr int FixedRows = 2;
+
     WordGrid(const TrainingGame& game, QWidget* parent);
     // The game's set or cells changed.
     void Refresh();
@@ -50,11 +57,20 @@ public:
     int columnCount() const;
     QString Text(int row, int col) const;
     void setCurrentCell(int row, int col);
-    int currentRow() const { return currentIndex().row(); }
-    int currentColumn() const { return currentIndex().column(); }
+    // The current word cell; -1 when there is none.
+    int currentRow() const;
+    int currentColumn() const;
+    // A word cell's rectangle in the viewport (empty for a header cell or
+    // outside the grid), and the word cell at a viewport point (false when
+    // there is none).
+    QRect CellRect(int row, int col) const;
+    bool CellAt(const QPoint& point, int& row, int& col) const;
+    // Switches the grid lines of the word cells and of the header rows.
+    void SetLines(bool on);
 
 private:
     class Model;
+    class Header;
     Model* model_;
 };
 
@@ -127,6 +143,9 @@ private:
     void ChooseBlank(GCell cell, int x, int y);
     void ShowRacks();
     void PutSetOnPainter();
+    // Shows the game's new set: labels, grid, rack; lights dimmed, meaning
+    // hidden.
+    void ShowSet();
     void FillGrid();
     void ShowLabels();
     void SetLights(TrainingGame::Light light);

@@ -16,6 +16,7 @@
 
 #include "platform/Guard.h"
 #include "platform/Numbers.h"
+#include "platform/Placement.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -132,11 +133,7 @@ void TfrmTrainingOpts::btnStartClick()
     if (training_ == nullptr)
         return;
     training_->Start(options);
-    const QRect here = frameGeometry();
-    training_->move(here.center() - QPoint(training_->width() / 2, training_->height() / 2));
-    training_->show();
-    training_->raise();
-    training_->activateWindow();
+    platform::ShowCentredOver(training_, this);
 }
 
 void TfrmTrainingOpts::txtProbWordChange()

@@ -34,6 +34,16 @@ int CompareText(const mn::mstring& a, const mn::mstring& b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// Headers (by their index in the list) in the order of a sort key.
+struct ByKey {
+    const std::vector<gm::StrHeader>& headers;
+    int key;
+    bool operator()(uint32_t a, uint32_t b) const
+    {
+        return GamesListModel::CompareItems(headers[a], headers[b], key) < 0;
+    }
+};
+
 QVariant Alignment(int column)
 {
     return QVariant::fromValue(Qt::AlignVCenter | (GamesColumns[column].right ? Qt::AlignRight : Qt::AlignLeft));
@@ -52,7 +62,21 @@ QString TimeText(int32_t time)
 
 } // namespace
 
-GamesListModel::GamesListModel(QObject* parent) : QAbstractTableModel(parent) {}
+void RowOrderModel::MovePersistentIndexes(const QModelIndexList& from, const std::vector<uint32_t>& items)
+{
+    if (from.isEmpty())
+        return;
+    std::vector<uint32_t> rowOf(order_.size());
+    for (size_t row = 0; row < order_.size(); ++row)
+        rowOf[order_[row]] = static_cast<uint32_t>(row);
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i)
+        to.append(index(static_cast<int>(rowOf[items[static_cast<size_t>(i)]]), from[i].column()));
+    changePersistentIndexList(from, to);
+}
+
+GamesListModel::GamesListModel(QObject* parent) : RowOrderModel(parent) {}
 
 void GamesListModel::SetHeaders(std::vector<gm::StrHeader> headers)
 {
@@ -93,18 +117,20 @@ void GamesListModel::ColumnClick(int column)
 
 void GamesListModel::Sort()
 {
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    SortOrder();
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (Sorted())
+        SortRows(ByKey{headers_, sortKey_});
+}
+
+// Columns 9 and 10 compare every pair equal: a stable sort by them changes nothing.
+bool GamesListModel::Sorted() const
+{
+    return sortKey_ != 0 && std::abs(sortKey_) <= 8;
 }
 
 void GamesListModel::SortOrder()
 {
-    const int key = sortKey_;
-    if (key == 0 || std::abs(key) > 8)
-        return;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](uint32_t a, uint32_t b) { return CompareItems(headers_[a], headers_[b], key) < 0; });
+    if (Sorted())
+        std::stable_sort(order_.begin(), order_.end(), ByKey{headers_, sortKey_});
 }
 
 int GamesListModel::CompareItems(const gm::StrHeader& a, const gm::StrHeader& b, int key)
@@ -198,9 +224,15 @@ void OpenStoredGame(UserObjects& objects, gm::Explorer& explorer, int pid)
     objects.SetGame(notation.game);
     if (Form2 == nullptr)
         return;
-    Form2->setWindowTitle(platform::FromCp1250(notation.pid));
-    Form2->SetUserObjects(&objects);
-    Form2->show();
-    Form2->raise();
-    Form2->StartAnalysis();
+    try {
+        Form2->setWindowTitle(platform::FromCp1250(notation.pid));
+        Form2->SetUserObjects(&objects);
+        Form2->show();
+        Form2->raise();
+        Form2->StartAnalysis();
+    } catch (...) {
+        // The window would show the game before under this one's title.
+        Form2->close();
+        throw;
+    }
 }

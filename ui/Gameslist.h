@@ -11,20 +11,59 @@
 //
 // Sort key: 0 unsorted; |key| names the column (1 to 10); a negative key
 // sorts descending. Columns 9 and 10 have no value to sort by: every pair is
-// equal there. Rows with equal values keep the order they had.
+// equal there. Rows with equal values keep the order they had, and the
+// selected rows stay on their games.
 #include "repository/Gamesrep.h"
 #include "repository/Gamestypes.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <vector>
 
 class UserObjects;
 
-class GamesListModel : public QAbstractTableModel {
+// A table model that shows a list through an order of its items: row r shows
+// item order_[r]. A sort permutes the order and moves every persistent index
+// (the view's selection and current row) to the row its item went to, so
+// the selection follows the items, not the row positions. Moving them costs
+// one pass over the rows plus one step per persistent index, and nothing at
+// all when the view holds none.
+class RowOrderModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int Count() const { return static_cast<int>(order_.size()); }
+
+protected:
+    // Stable sort of the rows by less(item a, item b), told to the views as
+    // a vertical sort.
+    template <class Less>
+    void SortRows(Less less)
+    {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        // The views make their persistent indexes in the signal above.
+        const QModelIndexList from = persistentIndexList();
+        std::vector<uint32_t> items;
+        items.reserve(static_cast<size_t>(from.size()));
+        for (const QModelIndex& index : from)
+            items.push_back(order_[static_cast<size_t>(index.row())]);
+        std::stable_sort(order_.begin(), order_.end(), less);
+        MovePersistentIndexes(from, items);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    std::vector<uint32_t> order_;
+
+private:
+    // from[i] showed items[i]; each moves to the row that item shows now.
+    void MovePersistentIndexes(const QModelIndexList& from, const std::vector<uint32_t>& items);
+};
+
+class GamesListModel : public RowOrderModel {
 public:
     static constexpr int ColumnCount = 10;
 
@@ -34,7 +73,6 @@ public:
     void SetHeaders(std::vector<gm::StrHeader> headers);
     void SetHeaders(std::list<gm::StrHeader>&& headers);
     uint64_t Generation() const { return generation_; }
-    int Count() const { return static_cast<int>(order_.size()); }
     // The header shown in row (display order).
     const gm::StrHeader& HeaderAt(int row) const { return headers_[order_[static_cast<size_t>(row)]]; }
 
@@ -57,10 +95,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    bool Sorted() const;
+    // The sort inside a refill, which resets the views.
     void SortOrder();
 
     std::vector<gm::StrHeader> headers_;
-    std::vector<uint32_t> order_;
     int sortKey_ = -1;
     uint64_t generation_ = 0;
 };

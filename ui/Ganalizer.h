@@ -8,14 +8,26 @@
 //
 // Threads. SetGame and the count setters run on the window thread while no
 // worker runs. A worker computes the results of move i into a GMoveResult of
-// its own (AnalyseMove, which only reads the frames' positions and bags) and
-// hands it to the window thread, which stores it in frame i (PutResult); the
+// its own, which only reads the frames' positions and bags: first the engine
+// moves (SearchMove), handed to the window thread at once so that the move's
+// line shows its best score, then their evaluation (EvaluateMove), handed
+// over again. The window thread stores each in frame i (PutResult); the
 // score sums are computed on the window thread too. So every frame has one
 // writer, the window thread, and nothing is locked. FindBestMoves and
-// EvaluatePosition do both steps at once for single-threaded callers.
+// EvaluatePosition do the steps in place for single-threaded callers.
 //
 // Every SetGame and Clear starts a new generation; a result computed for an
 // older generation is refused by PutResult.
+//
+// Shared-rack games ("Belgijka"). Every seat of a round moves from the same
+// board and rack and scores its own move; only the round's best move is then
+// laid (wg::BestOfRound), and the rack refilled for all. Such a game is known
+// by its record: every complete round's racks hold the same tiles. Its frames
+// hold the board of the move's round, its bag loses the one opening rack and
+// the draws after each round, its move map and final board the moves laid,
+// and going out gains nothing. A record whose moves do not fit the boards of
+// their rounds (a saved record, whose reader lays every seat's word) is
+// refused: it cannot be replayed.
 
 #include <cstdint>
 #include <memory>
@@ -43,10 +55,12 @@ struct GScore {
 
 // What the engine and the evaluation found in one position: the move store,
 // the moves best first (pointing into the store) and the evaluated
-// candidates (pointing at the same moves). Moving it keeps every pointer
-// valid: the store's chunks stay where they are.
+// candidates (pointing at the same moves). Copies share the store, which
+// nothing changes once the search has filled it: a frame can show the
+// search's moves while the worker evaluates them from a copy. Moving or
+// copying keeps every pointer valid.
 struct GMoveResult {
-    std::unique_ptr<mn::mrepv> store = std::make_unique<mn::mrepv>();
+    std::shared_ptr<mn::mrepv> store = std::make_shared<mn::mrepv>();
     wg::MoveLst results;
     ExtMoveLst candidates;
 };
@@ -87,8 +101,12 @@ public:
     // Single-threaded analysis of frame i; nothing when i is no frame index.
     void FindBestMoves(int i);
     void EvaluatePosition(int i);
-    // The worker's part: the engine moves and their evaluation in frame i,
-    // into out; reads only what SetGame built. Nothing when i is no frame.
+    // The worker's part, into a result of its own; reads only what SetGame
+    // built. Nothing when i is no frame. SearchMove: the engine moves of
+    // frame i (out's candidates emptied); EvaluateMove: the evaluation of
+    // out's engine moves; AnalyseMove: both.
+    void SearchMove(int i, GMoveResult& out) const;
+    void EvaluateMove(int i, GMoveResult& out) const;
     void AnalyseMove(int i, GMoveResult& out) const;
     // The window's part: frame i takes the result computed in generation.
     // False (and nothing changes) for another generation or no frame index.
@@ -110,7 +128,9 @@ public:
     const wg::Rules* GetRules() const;
 
     // Board pictures in letter codes: position after k moves with the last
-    // of them marked, or with a candidate marked in its place.
+    // of them marked, or with a candidate marked in its place. In a
+    // shared-rack game a move shows on its round's board; once a round is
+    // over, the board shows the move laid, marked.
     void GetPosition(int k, GStatus& picture) const;
     void GetPositionWithMove(int k, const ExtMove* candidate, GStatus& picture) const;
     // Letter codes to tile image indexes: board cells fixed (negative), rack
@@ -132,6 +152,11 @@ public:
     // when the bag is empty, else 0.
     int16_t EndValue(int i) const;
 
+    // Whether the game is a shared-rack one: at least one complete round,
+    // and the racks of each complete round hold the same tiles.
+    static bool IsSharedRackGame(const gp::Game& game);
+    bool IsSharedRack() const { return sharedRack_; }
+
     // The letters of a move's rack that the move keeps, in rack order.
     static mn::mstring Leave(const gp::Move& move);
     // The letters drawn after a move: the first (|next| - |leave|) letters of
@@ -142,10 +167,11 @@ private:
     int PlayerCount() const { return game_.PlayerCount(); }
     int MoveCount() const { return game_.MoveCount(); }
     bool IsFrame(int i) const { return i >= 0 && i < FrameCount(); }
-    // The engine moves of frame i, and their evaluation, into out.
-    void Search(int i, GMoveResult& out) const;
-    void Evaluate(int i, GMoveResult& out) const;
-    void FillPicture(int k, GStatus& picture) const;
+    // The board of frame b, and each player's rack at his next turn from
+    // frame b on.
+    void FillPicture(int b, GStatus& picture) const;
+    // Frame f's rack as picture cells; empty cells past the end.
+    mn::array<int> RackCells(int f) const;
     void MarkMove(const gp::Move& move, int player, GStatus& picture) const;
 
     gp::Game game_;
@@ -156,4 +182,5 @@ private:
     uint32_t seed_ = 0;
     unsigned generation_ = 0;
     mn::array2<int> moveMap_;
+    bool sharedRack_ = false;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/Guard.h"
 #include "platform/Controls.h"
+#include "platform/Placement.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "ui/Formanagrammer.h"
@@ -142,6 +143,12 @@ void TForm1::LoadSettings()
             Step(*this, QString(), [&] { desc.prop->SetString(def); });
         }
     }
+    // Stored geometry may be damaged or come from a larger screen: both
+    // windows are brought wholly onto this one, and that is what the next
+    // save writes.
+    platform::KeepOnScreen(this);
+    if (Form2 != nullptr)
+        platform::KeepOnScreen(Form2);
     for (const HintDesc& desc : hints_)
         SetHint(desc.control, QString::fromUtf8(desc.hint));
     for (const BrowseFrameDesc& desc : browseFrames_)

@@ -5,6 +5,7 @@
 #include "foundation/Mexception.h"
 #include "foundation/Mtime.h"
 #include "foundation/Paths.h"
+#include "foundation/Socket.h"
 #include "rules/Rules.h"
 #include "ui/Gtileset.h"
 #include "ui/Unit1.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -27,13 +29,18 @@
 #include "platform/Error.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
+#include "ui/Formfilter.h"
 #include "ui/Formgame.h"
 #include "ui/Formgamemode.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formreport.h"
+#include "ui/Formstatcols.h"
+#include "ui/Formstats.h"
 #include "ui/Formtraining.h"
 #include "ui/Formtrainingopts.h"
 #include "ui/Mvclutils.h"
@@ -46,6 +53,61 @@ TfrmProgress* frmProgress = nullptr;
 TfrmAnagrammer* frmAnagrammer = nullptr;
 TfrmTraining* frmTraining = nullptr;
 TfrmTrainingOpts* frmTrainingOpts = nullptr;
+
+void CreateWindows()
+{
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    frmOptions = new TfrmOptions;
+    frmBlank = new TfrmBlank;
+    frmProgress = new TfrmProgress;
+    frmGames = new TfrmGames;
+    frmFilter = new TfrmFilter;
+    frmReport = new TfrmReport;
+    frmStatCols = new TfrmStatCols;
+    frmStats = new TfrmStats(frmStatCols);
+    frmGameMode = new TfrmGameMode;
+    frmGame = new TfrmGame(frmOptions);
+    frmAnagrammer = new TfrmAnagrammer;
+    frmTraining = new TfrmTraining;
+    frmTrainingOpts = new TfrmTrainingOpts;
+    frmTraining->SetOptions(frmOptions);
+    frmTraining->SetBlankWindow(frmBlank);
+    frmTrainingOpts->SetTraining(frmTraining);
+    Form2->SetOptions(frmOptions);
+    // A right press on a blank on the board asks for its letter there.
+    Form2->SetBlankWindow(frmBlank);
+}
+
+namespace {
+
+template <class T>
+void Free(T*& window)
+{
+    delete window;
+    window = nullptr;
+}
+
+} // namespace
+
+void FreeWindows()
+{
+    Free(frmTrainingOpts);
+    Free(frmTraining);
+    Free(frmAnagrammer);
+    Free(frmGame);
+    Free(frmGameMode);
+    Free(frmStats);
+    Free(frmStatCols);
+    Free(frmReport);
+    Free(frmFilter);
+    Free(frmGames);
+    Free(frmProgress);
+    Free(frmBlank);
+    Free(frmOptions);
+    Free(Form2);
+    Free(Form1);
+}
 
 namespace {
 
@@ -246,14 +308,15 @@ void TForm1::LogError(const QString& text, bool box)
 
 void TForm1::ShowCentered(QWidget* window)
 {
-    window->move(x() + (width() - window->width()) / 2, y() + (height() - window->height()) / 2);
-    window->show();
+    platform::ShowCentredOver(window, this);
 }
 
 void TForm1::ShowProgressForm()
 {
     setEnabled(false);
-    setCursor(Qt::BlankCursor);
+    // The pointer says the program is busy; HideProgressForm gives the
+    // arrow back, whichever way the build ends.
+    setCursor(Qt::WaitCursor);
     if (frmProgress != nullptr)
         frmProgress->ShowCentredOver(this);
 }
@@ -480,9 +543,7 @@ void TForm1::btnGamesClick()
     if (!EnsureFiles(true, true, false))
         return;
     frmGames->SetUserObjects(&objects_);
-    frmGames->show();
-    frmGames->raise();
-    frmGames->activateWindow();
+    platform::ShowOnScreen(frmGames);
 }
 
 void TForm1::btnStartClick()
@@ -491,15 +552,25 @@ void TForm1::btnStartClick()
     if (!EnsureFiles(true, true, true))
         return;
     const QString source = fraGame->Path();
+    bool opened = false;
     try {
         // A relative file name is taken from the program's folder, as the
         // other paths of the settings are.
         EnterProgramFolder();
-        objects_.OpenGame(mn::mstring(platform::PathFromQString(source).c_str()));
+        OpenGameSource(mn::mstring(platform::PathFromQString(source).c_str()));
+        opened = true;
+    } catch (const mn::stopped_ex&) {
+        LogInfo(QStringLiteral("Przerwano wczytywanie gry."));
     } catch (...) {
         LogError(QStringLiteral("Nie można wczytać gry: ") + platform::CurrentExceptionText());
+    }
+    // Asked to close meanwhile: nothing more starts.
+    if (closeRequested_) {
+        close();
         return;
     }
+    if (!opened)
+        return;
     try {
         Form2->SetUserObjects(&objects_);
         Form2->setWindowTitle(source);
@@ -510,6 +581,30 @@ void TForm1::btnStartClick()
         Form2->close();
         LogError(QStringLiteral("Nie można otworzyc gry: ") + text);
     }
+}
+
+void TForm1::OpenGameSource(const mn::mstring& source)
+{
+    // As during a build, the window is disabled so that no second command
+    // starts inside the wait; the close box works and gives the wait up.
+    const QPointer<QWidget> focus = focusWidget();
+    fetching_ = true;
+    setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    const struct FetchEnd {
+        TForm1& form;
+        const QPointer<QWidget>& focus;
+        ~FetchEnd()
+        {
+            form.fetching_ = false;
+            form.unsetCursor();
+            form.setEnabled(true);
+            if (focus)
+                focus->setFocus();
+        }
+    } fetchEnd{*this, focus};
+    const mn::NetWaitScope wait([] { QCoreApplication::processEvents(); }, [this] { return closeRequested_; });
+    objects_.OpenGame(source);
 }
 
 void TForm1::btnGameClick()
@@ -541,6 +636,7 @@ void TForm1::btnAnagrammerClick()
 
 void TForm1::btnOptionsClick()
 {
+    platform::PlaceCentredOver(frmOptions, this);
     if (frmOptions->exec() != QDialog::Accepted)
         return;
     if (frmOptions->Property(frmOptions->cbxShowHints).IsModified())
@@ -672,6 +768,12 @@ void TForm1::closeEvent(QCloseEvent* event)
         frmGames->close();
         return;
     }
+    if (fetching_) {
+        // The download gives way at once; the window then closes.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
     if (building_) {
         // The build gives way at its next progress call; the window then closes.
         closeRequested_ = true;
@@ -795,6 +897,11 @@ void TForm1::InitHints()
         {frmOptions->cseShownMoves, "Pokazuj tylko tyle najlepszych propozycji"},
         {frmOptions->cseSampleCount, "Liczba losowań przy ocenianiu prawd. dobrania do siódemki"},
     };
+    if (frmAnagrammer != nullptr) {
+        hints_.push_back({frmAnagrammer->txtLetters, "Wolne litery (blank - '?' lub '_')"});
+        hints_.push_back(
+            {frmAnagrammer->txtPattern, "Ustawione litery ('*' - ciąg liter, '?' lub '_' - pojedyncza litera)"});
+    }
 }
 
 void TForm1::SetShowHints(bool show)

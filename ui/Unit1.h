@@ -164,6 +164,9 @@ private:
     // Builds one dictionary with the progress window up; false on failure.
     bool BuildDictionary(const QString& prefix, const QString& doneLine, const std::function<void()>& build);
     bool LoadRulesFile(bool commitMRU);
+    // Opens the game source into the loaded objects, the window live but
+    // taking no command while a record comes from the game server.
+    void OpenGameSource(const mn::mstring& source);
     // The dictionary loaders' common steps: the check, the timed load, the
     // two log lines.
     bool LoadDictionary(TfraBrowse* frame, const QString& prefix, const QString& doneLine,
@@ -187,8 +190,11 @@ private:
     QString dialogFolder_;
     // A dictionary build is running (its callback lets events through).
     bool building_ = false;
-    // The window was asked to close during a build: the build stops at its
-    // next progress call and the window closes after it.
+    // A game source is being opened (a download lets events through).
+    bool fetching_ = false;
+    // The window was asked to close during a build or a download: the build
+    // stops at its next progress call, the download at once, and the window
+    // closes after it.
     bool closeRequested_ = false;
     bool closed_ = false;
 };
@@ -202,3 +208,10 @@ extern TfrmProgress* frmProgress;
 extern TfrmAnagrammer* frmAnagrammer;
 extern TfrmTraining* frmTraining;
 extern TfrmTrainingOpts* frmTrainingOpts;
+
+// The program's fifteen windows, made in start-up order (the main window
+// first) and wired to each other; none is shown. FreeWindows deletes them in
+// the reverse order, so that the main window, owner of the loaded objects,
+// goes after every window that uses them, and nulls the globals.
+void CreateWindows();
+void FreeWindows();

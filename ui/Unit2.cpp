@@ -10,15 +10,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/Mexception.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formblank.h"
 #include "ui/Formoptions.h"
@@ -32,6 +35,52 @@ const char PlayerCountMessage[] = "Nieprawid\xB3owa liczba graczy";
 
 // The board's part of the window is never narrower.
 constexpr int BoardMinWidth = 160;
+
+// Every character code page 1250 can show: the program shows no other.
+QString Cp1250Repertoire()
+{
+    std::string bytes;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c != 0x7F)
+            bytes += static_cast<char>(c);
+    return platform::FromCp1250(bytes);
+}
+
+// How tall a row of a list must be for the font that draws it. A row draws
+// its line (ascent and descent) centred in it, and cuts what stands out;
+// the capitals with accents of many fonts stand above the ascent (and a
+// few tails below the descent), so the row grows by twice the most that
+// any character stands out.
+int FittingRowHeight(const QFont& font)
+{
+    static const QString repertoire = Cp1250Repertoire();
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.boundingRect(repertoire);
+    const int above = -ink.top() - metrics.ascent();
+    const int below = ink.bottom() + 1 - metrics.descent();
+    return metrics.height() + 2 * std::max({0, above, below});
+}
+
+// Gives every row of a list the height its font needs; the height is
+// measured once per font, not once per row.
+class FittingRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (height_ < 0 || option.font != font_) {
+            font_ = option.font;
+            height_ = FittingRowHeight(font_);
+        }
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), height_));
+        return size;
+    }
+
+private:
+    mutable QFont font_;
+    mutable int height_ = -1;
+};
 
 // The move and players lists.
 class TListBoxWrap : public GListBox {
@@ -287,6 +336,8 @@ void TForm2::FormCreate()
     QFont players = fixed;
     players.setPointSize(11);
     lbxPlayers->setFont(players);
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{lbxGame, lbxPlayers, lsvMoves})
+        list->setItemDelegate(new FittingRows(list));
     view_.SetObjects(&analizer_, this);
     view_.SetLists(std::make_unique<TListBoxWrap>(lbxGame), std::make_unique<TListBoxWrap>(lbxPlayers));
     memo_ = std::make_unique<TMemoWrap>(txtMeaning);
@@ -300,6 +351,8 @@ void TForm2::FormCreate()
 void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Whoever opens the window, it opens wholly on the screen.
+    platform::KeepOnScreen(this);
     lbxGame->setFocus();
 }
 
@@ -411,6 +464,7 @@ void TForm2::InitPainter()
         ready_ = false;
         const mn::point<int> preferred = painter_.GetPreferredSize();
         resize(width() + preferred.x - PaintBox1->width(), height() + preferred.y - PaintBox1->height());
+        platform::KeepOnScreen(this);
     }
     painter_.SetFixedRatio(options_->cbxBlockRatio->isChecked());
     painter_.SetShowCoords(options_->cbxShowCoords->isChecked());
@@ -536,7 +590,10 @@ void TForm2::btnAnalyzeClick()
 
 void TForm2::btnOptionsClick()
 {
-    if (options_ == nullptr || options_->exec() != QDialog::Accepted)
+    if (options_ == nullptr)
+        return;
+    platform::PlaceCentredOver(options_, this);
+    if (options_->exec() != QDialog::Accepted)
         return;
     if (options_->Property(options_->pnlBgColor).IsModified())
         painter_.SetBackColor(BoardColor(options_->pnlBgColor->Color()));

@@ -134,34 +134,34 @@ void TrainingGame::SetObjects(const sc::Dictionary* dict, const wg::Rules* rules
     rules_ = rules;
 }
 
-size_t TrainingGame::Index(int length) const
+TrainingOptions TrainingGame::Bounded(const TrainingOptions& options)
 {
-    if (length < 0 || size_t(length) >= found_.size())
-        throw mn::outofrange_ex("TrainingGame word length");
-    return size_t(length);
+    TrainingOptions o = options;
+    // The same ranges as the options window's; a word longer than the
+    // dictionary's deepest would never be drawn.
+    o.MaxLength = std::clamp(o.MaxLength, 2, 20);
+    o.MinLength = std::clamp(o.MinLength, 2, o.MaxLength);
+    o.MinLengthG = std::clamp(o.MinLengthG, 1, o.MinLength);
+    o.BlankCount = std::clamp(o.BlankCount, -1, 3);
+    o.HintCount = std::max(o.HintCount, 0);
+    return o;
 }
 
 void TrainingGame::Start(const TrainingOptions& options)
 {
-    options_ = options;
-    // The same ranges as the options window's; a word longer than the
-    // dictionary's deepest would never be drawn.
-    options_.MaxLength = std::clamp(options_.MaxLength, 2, 20);
-    options_.MinLength = std::clamp(options_.MinLength, 2, options_.MaxLength);
-    options_.MinLengthG = std::clamp(options_.MinLengthG, 1, options_.MinLength);
-    options_.BlankCount = std::clamp(options_.BlankCount, -1, 3);
-    options_.HintCount = std::max(options_.HintCount, 0);
+    const TrainingOptions o = Bounded(options);
+    // The set is drawn before anything of the running game changes: a draw
+    // that fails leaves that game playable as it was.
+    mn::mstring rack;
+    DrawRack(o, rack);
+    SetWords set = FindWords(rack);
+    options_ = o;
     gaveUp_ = false;
-    rack_.clear();
-    found_.assign(1, {});
-    remaining_.assign(1, {});
-    order_.assign(1, {});
-    cells_.assign(1, {});
-    lastWord_.clear();
-    hintsLeft_ = options_.HintCount;
+    hintsLeft_ = o.HintCount;
     points_ = 0;
-    level_ = 0;
-    lastLength_ = lastIndex_ = -1;
+    level_ = 1;
+    lastWord_.clear();
+    TakeSet(rack, std::move(set));
 }
 
 bool TrainingGame::NeedsGiveUpQuestion() const
@@ -177,24 +177,18 @@ void TrainingGame::GiveUp()
     RevealAll();
 }
 
-void TrainingGame::Restart()
-{
-    const TrainingOptions options = options_;
-    Start(options);
-}
-
-void TrainingGame::AddBlanks(mn::mstring& rack)
+void TrainingGame::AddBlanks(int blankCount, mn::mstring& rack)
 {
     const unsigned n = rack.length();
-    if (options_.BlankCount > 0) {
+    if (blankCount > 0) {
         std::vector<unsigned> positions(n);
         std::iota(positions.begin(), positions.end(), 0u);
-        const unsigned k = std::min(unsigned(options_.BlankCount), n);
+        const unsigned k = std::min(unsigned(blankCount), n);
         for (unsigned i = 0; i < k; ++i) {
             std::swap(positions[i], positions[i + gen_.Random(n - i)]);
             rack[positions[i]] = static_cast<char>(Blank);
         }
-    } else if (options_.BlankCount < 0) {
+    } else if (blankCount < 0) {
         int blanks = int(TileCount(*rules_, 0));
         const int total = rules_->TotalTileCount();
         for (unsigned i = 0; i < n && blanks > 0 && total > 0; ++i, --blanks)
@@ -205,22 +199,27 @@ void TrainingGame::AddBlanks(mn::mstring& rack)
 
 void TrainingGame::DrawRack(mn::mstring& rack)
 {
+    DrawRack(options_, rack);
+}
+
+void TrainingGame::DrawRack(const TrainingOptions& options, mn::mstring& rack)
+{
     if (!HasObjects())
         throw mn::mexception("Dictionary not set", Place);
-    LengthWordQualifier qualifier(options_.MinLength, options_.MaxLength);
+    LengthWordQualifier qualifier(options.MinLength, options.MaxLength);
     for (int tries = 0;; ++tries) {
         if (tries == MaxTries) {
             mn::mstring text(NoNewWords);
-            if (options_.ProbValue > 0)
+            if (options.ProbValue > 0)
                 text += ThresholdHint;
             throw mn::mexception(text.c_str(), Place);
         }
         mn::mstring word;
         if (!dict_->GetRandomWord(&qualifier, word, gen_))
             throw mn::mexception(NoValidWord, Place);
-        if (options_.ProbValue > 0 && DrawProbability(*rules_, word) < options_.ProbValue)
+        if (options.ProbValue > 0 && DrawProbability(*rules_, word) < options.ProbValue)
             continue;
-        AddBlanks(word);
+        AddBlanks(options.BlankCount, word);
         std::sort(word.data(), word.data() + word.length(), [](char a, char b) {
             return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
         });
@@ -313,18 +312,27 @@ void TrainingGame::NextSet()
 {
     if (!HasObjects())
         return;
-    if (gaveUp_)
-        Restart();
+    if (gaveUp_) {
+        const TrainingOptions options = options_;
+        Start(options);
+        return;
+    }
     lastWord_.clear();
     ++level_;
     mn::mstring rack;
     DrawRack(rack);
     SetWords set = FindWords(rack);
     // Only a complete set replaces the one shown.
+    TakeSet(rack, std::move(set));
+}
+
+void TrainingGame::TakeSet(const mn::mstring& rack, SetWords set)
+{
     rack_ = rack;
     remaining_ = std::move(set.remaining);
     order_ = std::move(set.order);
     found_.assign(remaining_.size(), {});
+    foundByPlayer_.assign(remaining_.size(), 0);
     cells_.assign(remaining_.size(), {});
     for (size_t len = 0; len < order_.size(); ++len)
         for (const mn::mstring& w : order_[len])
@@ -364,6 +372,7 @@ TrainingGame::Light TrainingGame::CheckWord(const mn::mstring& word)
     std::set<mn::mstring>& remaining = remaining_[size_t(len)];
     if (remaining.erase(lastWord_) != 0) {
         found_[size_t(len)].insert(lastWord_);
+        ++foundByPlayer_[size_t(len)];
         const std::vector<mn::mstring>& order = order_[size_t(len)];
         const auto at = std::find(order.begin(), order.end(), lastWord_);
         if (at == order.end())

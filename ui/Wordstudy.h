@@ -80,8 +80,13 @@ public:
     // The game's generator (seeded from the clock); tests set its seed.
     mn::randgen& Generator() { return gen_; }
 
-    // A new game with these options (the lengths are brought into the
-    // ranges the window allows); no set yet.
+    // The options as a game takes them: the lengths brought into the ranges
+    // the options window allows.
+    static TrainingOptions Bounded(const TrainingOptions& options);
+
+    // A new game with these options (Bounded) and its first set: points 0,
+    // hints refilled, set number 1. On a failure (thrown) the game stays as
+    // it was, its options, set and words whole.
     void Start(const TrainingOptions& options);
     const TrainingOptions& Options() const { return options_; }
 
@@ -90,12 +95,11 @@ public:
     bool NeedsGiveUpQuestion() const;
     void GiveUp();
     bool GaveUp() const { return gaveUp_; }
-    // After giving up: points and set number from 0, hints refilled, no set.
-    void Restart();
 
     // Moves to the next set: the set number goes up, then a rack is drawn
     // and its words found. On a failure (thrown) everything but the set
-    // number stays as it was.
+    // number stays as it was. After giving up it starts a new game with the
+    // same options, as Start does (a failure keeps the game given up).
     void NextSet();
     // The rack drawing alone, into `rack` (sorted codes); remembers the rack.
     void DrawRack(mn::mstring& rack);
@@ -119,12 +123,18 @@ public:
     int HintsLeft() const { return hintsLeft_; }
     int Score() const { return points_; }
     int Level() const { return level_; }
-    const std::set<mn::mstring>& Found(int length) const { return found_[Index(length)]; }
-    const std::set<mn::mstring>& Remaining(int length) const { return remaining_[Index(length)]; }
+    // The words of one length; a length the set has no words of (none
+    // before the first set) gives empty lists, so that a view may ask for
+    // any length at any time.
+    const std::set<mn::mstring>& Found(int length) const { return AtLength(found_, length); }
+    const std::set<mn::mstring>& Remaining(int length) const { return AtLength(remaining_, length); }
+    // How many words of a length the player has found, laid or uncovered
+    // whole by hints; words shown by revealing are not the player's.
+    int FoundByPlayer(int length) const { return AtLength(foundByPlayer_, length); }
     // The words of a length in their row order, and the text of each row's
     // cell ("-" per hidden letter, uncovered capitals, or the found word).
-    const std::vector<mn::mstring>& Order(int length) const { return order_[Index(length)]; }
-    const std::vector<mn::mstring>& Cells(int length) const { return cells_[Index(length)]; }
+    const std::vector<mn::mstring>& Order(int length) const { return AtLength(order_, length); }
+    const std::vector<mn::mstring>& Cells(int length) const { return AtLength(cells_, length); }
     // The cell of the word found or uncovered last (length, index); -1 none.
     int LastLength() const { return lastLength_; }
     int LastIndex() const { return lastIndex_; }
@@ -136,9 +146,17 @@ private:
         std::vector<std::set<mn::mstring> > remaining;
         std::vector<std::vector<mn::mstring> > order;
     };
-    size_t Index(int length) const;
-    void AddBlanks(mn::mstring& rack);
+    template <class T>
+    static const T& AtLength(const std::vector<T>& lists, int length)
+    {
+        static const T none{};
+        return length >= 0 && size_t(length) < lists.size() ? lists[size_t(length)] : none;
+    }
+    void DrawRack(const TrainingOptions& options, mn::mstring& rack);
+    void AddBlanks(int blankCount, mn::mstring& rack);
     SetWords FindWords(const mn::mstring& rack);
+    // Shows a drawn set: its words all hidden, nothing found.
+    void TakeSet(const mn::mstring& rack, SetWords set);
     mn::mstring Text(const mn::mstring& codes, bool capitals) const;
     void Uncover(int length, size_t index, size_t position);
 
@@ -149,6 +167,7 @@ private:
     mn::mstring rack_;
     std::vector<std::set<mn::mstring> > found_;
     std::vector<std::set<mn::mstring> > remaining_;
+    std::vector<int> foundByPlayer_;
     std::vector<std::vector<mn::mstring> > order_;
     std::vector<std::vector<mn::mstring> > cells_;
     std::set<mn::mstring> used_;

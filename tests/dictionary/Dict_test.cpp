@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "DictTestUtil.h"
+#include "dictionary/Codepage.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
 #include "foundation/Mexception.h"
@@ -323,6 +325,32 @@ TEST(Dictionary, DamagedFilesAreRefused)
         EXPECT_EQ(dict.Root(), nullptr);
         EXPECT_EQ(dict.WordCount(), 0u);
         EXPECT_FALSE(dict.Contains("\x01"));
+    }
+}
+
+// Paths are UTF-8 and messages the program's text: a dictionary in a folder
+// named with Polish letters is named in the message so that the text reads
+// back as its path.
+TEST(Dictionary, MessagesNameAPathWithPolishLettersInTheProgramsText)
+{
+    TempDir dir;
+    const std::string folder = "s\xC5\x82owniki \xC5\xBC\xC3\xB3\xC5\x82wia";  // "słowniki żółwia"
+    std::filesystem::create_directory(dir.File(folder));
+    const sc::Language abc = dicttest::SmallAlphabet(3, "abc");
+    const std::string missing = dir.File(folder + "/s\xC5\x82ownik.dic");        // "słownik.dic"
+    const std::string cut = dicttest::BuildDictionary(dir, abc, {"ab", "abc", "b"}, folder + "/ca\xC5\x82y.dic");
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 2);
+    const struct {
+        const char* name;
+        std::string path;
+        std::string message;  // in UTF-8
+    } cases[] = {
+        {"missing", missing, "Cannot open file: " + missing},
+        {"cut short", cut, "File '" + cut + "' is corrupted."},
+    };
+    for (const auto& c : cases) {
+        sc::Dictionary dict;
+        EXPECT_EQ(sc::ToUtf8(sc::CodePage::Cp1250, LoadError(dict, c.path)), c.message) << c.name;
     }
 }
 

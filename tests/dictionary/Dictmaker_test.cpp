@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DictTestUtil.h"
+#include "dictionary/Codepage.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
 #include "foundation/Mexception.h"
@@ -306,6 +307,27 @@ TEST(DictMaker, FailedBuildKeepsTheOldDictionary)
     const std::string nowhere = dir.File("missing/main.dic");
     EXPECT_THROW(DictMaker().BuildMainDictionary(abc, dir.File("main.dic.txt").c_str(), nowhere.c_str(), nullptr),
                  mn::io_mexception);
+}
+
+// The builder's file errors name a word list or a target with Polish letters
+// in the program's text, which reads back as the path.
+TEST(DictMaker, FileErrorsNameAPathWithPolishLettersInTheProgramsText)
+{
+    dicttest::TempDir dir;
+    const sc::Language abc = dicttest::SmallAlphabet(3, "abc");
+    const std::string list = dir.File("s\xC5\x82owa.txt");                       // "słowa.txt"
+    const std::string target = dir.File("\xC5\xBC\xC3\xB3\xC5\x82w/main.dic");    // "żółw/main.dic", no such folder
+    const auto failure = [&](const std::string& from, const std::string& to) {
+        try {
+            DictMaker().BuildMainDictionary(abc, from.c_str(), to.c_str(), nullptr);
+        } catch (const mn::mexception& e) {
+            return sc::ToUtf8(sc::CodePage::Cp1250, e.msg().c_str());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(failure(list, dir.File("main.dic")), "Cannot open file: " + list);
+    dicttest::WriteBytes(list, "ab\nb\n");
+    EXPECT_EQ(failure(list, target), "Cannot create file: " + target);
 }
 
 } // namespace

@@ -8,8 +8,12 @@
 
 #include <netdb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -20,7 +24,9 @@ const std::string CommFailed = "Komunikacja z serwerem nie powiod\xB3" "a si\xEA
 
 struct Outcome {
     std::string body;
-    std::string error;  // empty when the download succeeded
+    std::string error;       // empty when the download succeeded; the page named at its end cut off
+    bool namesPage = false;  // the error ended with " (" + url + ")"
+    bool stopped = false;    // given up at the thread's own request
 };
 
 Outcome Get(const std::string& url, const mn::NetLimits& limits = mn::NetLimits())
@@ -29,8 +35,17 @@ Outcome Get(const std::string& url, const mn::NetLimits& limits = mn::NetLimits(
     mn::mstring out("left over");
     try {
         mn::HttpGet(mn::mstring(url.data(), static_cast<uint32_t>(url.size())), out, limits);
+    } catch (const mn::stopped_ex& e) {
+        result.error = e.msg().c_str();
+        result.stopped = true;
     } catch (const mn::mexception& e) {
         result.error = e.msg().c_str();
+    }
+    const std::string page = " (" + url + ")";
+    const size_t size = result.error.size();
+    if (size > page.size() && result.error.compare(size - page.size(), page.size(), page) == 0) {
+        result.error.resize(size - page.size());
+        result.namesPage = true;
     }
     result.body.assign(out.c_str(), out.length());
     if (!result.error.empty()) {
@@ -39,10 +54,15 @@ Outcome Get(const std::string& url, const mn::NetLimits& limits = mn::NetLimits(
     return result;
 }
 
+Outcome GetFrom(const CannedReply& reply, const mn::NetLimits& limits = mn::NetLimits())
+{
+    LoopbackServer server(reply);
+    return Get(server.Url("/x"), limits);
+}
+
 Outcome GetFrom(const std::string& reply, const mn::NetLimits& limits = mn::NetLimits())
 {
-    LoopbackServer server(CannedReply{reply});
-    return Get(server.Url("/x"), limits);
+    return GetFrom(CannedReply{reply}, limits);
 }
 
 mn::NetLimits Quick()
@@ -137,6 +157,7 @@ TEST(HttpGetTest, ASlowServerMeetsTheDeadline)
 {
     const std::string deadline = CommFailed + "przekroczony czas pobierania";
     const std::string body(100000, 'x');
+    const mn::mstring block(std::string(64u << 20, 'z').c_str());
     struct Case {
         const char* name;
         std::string reply;
@@ -243,6 +264,43 @@ TEST(HttpGetTest, AConnectionThatIsNeverAnsweredTimesOut)
               CommFailed + std::strerror(ETIMEDOUT));
 }
 
+// Whatever goes wrong once the address has been read, the message keeps its
+// own text first and names the page last; a fault of the address itself
+// names the address in its text already.
+TEST(HttpGetTest, EveryFailureNamesThePage)
+{
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        std::string error;
+    } cases[] = {
+        {"not found", CannedReply{"HTTP/1.0 404 Not Found\r\n\r\nmissing"}, "responce code not OK"},
+        {"headers ended by LF only", CannedReply{"HTTP/1.0 200 OK\n\nbody"}, "cannot find contents in server response"},
+        {"cut-off body", CannedReply{"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n12345"},
+         CommFailed + "niepe\xB3na odpowied\x9F serwera"},
+        {"silent", CannedReply{"HTTP/1.0 200 OK\r\n", true}, CommFailed + std::strerror(ETIMEDOUT)},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(c.reply);
+        const std::string url = server.Url("/stat.phtml?gid=bb&uid=ala&sk=2&page=3");
+        Outcome got = Get(url, Quick());
+        EXPECT_EQ(got.error, c.error) << c.name;
+        EXPECT_TRUE(got.namesPage) << c.name;
+    }
+    unsigned short closedPort;
+    {
+        LoopbackServer gone(CannedReply{""});
+        closedPort = gone.Port();
+    }
+    Outcome refused = Get("http://127.0.0.1:" + std::to_string(closedPort) + "/a", Quick());
+    EXPECT_EQ(refused.error, CommFailed + std::strerror(ECONNREFUSED));
+    EXPECT_TRUE(refused.namesPage);
+
+    Outcome badAddress = Get("http://host/a b", Quick());
+    EXPECT_EQ(badAddress.error, "invalid character in url: http://host/a b");
+    EXPECT_FALSE(badAddress.namesPage);
+}
+
 TEST(HttpStatusCodeTest, SecondWord)
 {
     struct Case {
@@ -312,6 +370,191 @@ TEST(SocketTest, SendingToAClosedPeerThrows)
     mn::mstring block(std::string(65536, 'z').c_str());
     EXPECT_THROW(
         for (int i = 0; i < 64; ++i) client.Send(block), mn::mexception);
+}
+
+// ---- Waits that give way: a thread with a NetWaitScope ----
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A name lookup that answers 127.0.0.1 only after lookupDelayMs (or when
+// released), as a name server that is slow to answer would.
+std::atomic<int> lookupDelayMs{0};
+std::atomic<bool> lookupReleased{false};
+std::atomic<int> lookupsRunning{0};
+
+int SlowLookup(const char*, const char* service, const addrinfo* hints, addrinfo** found)
+{
+    ++lookupsRunning;
+    const Clock::time_point start = Clock::now();
+    while (!lookupReleased && MsSince(start) < lookupDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int code = ::getaddrinfo("127.0.0.1", service, hints, found);
+    --lookupsRunning;
+    return code;
+}
+
+// Puts the slow lookup in place for its scope; at its end releases and
+// waits for a lookup left running by a stop, so that none outlives it.
+struct SlowNames {
+    explicit SlowNames(int delayMs)
+    {
+        lookupDelayMs = delayMs;
+        lookupReleased = false;
+        mn::SetNameLookup(SlowLookup);
+    }
+    ~SlowNames()
+    {
+        lookupReleased = true;
+        while (lookupsRunning > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mn::SetNameLookup(nullptr);
+    }
+};
+
+// Counts the turns of the scope's pump; asks to stop once stopAfterMs have
+// passed (never when negative).
+struct Turns {
+    explicit Turns(int stopAfterMs)
+        : start(Clock::now()),
+          scope([this] { ++pumps; },
+                [this, stopAfterMs] { return stopAfterMs >= 0 && MsSince(start) >= stopAfterMs; })
+    {
+    }
+    Clock::time_point start;
+    int pumps = 0;
+    mn::NetWaitScope scope;
+};
+
+mn::NetLimits Patient()
+{
+    mn::NetLimits limits;
+    limits.connectTimeoutMs = 10000;
+    limits.ioTimeoutMs = 10000;
+    limits.totalTimeoutMs = 20000;
+    return limits;
+}
+
+// Every kind of wait of a download gives way to a stop at once, long before
+// its time-out, and lets the pump run meanwhile.
+TEST(NetWaitTest, AStopGivesUpEveryWait)
+{
+    const std::string body(100000, 'x');
+    const mn::mstring block(std::string(64u << 20, 'z').c_str());
+    struct Case {
+        const char* name;
+        std::function<Outcome()> wait;
+    } cases[] = {
+        {"status line", [] { return GetFrom(CannedReply{"", true}, Patient()); }},
+        {"headers", [] { return GetFrom(CannedReply{"HTTP/1.0 200 OK\r\n", true}, Patient()); }},
+        {"body", [] { return GetFrom(CannedReply{"HTTP/1.0 200 OK\r\n\r\npart", true}, Patient()); }},
+        {"body sent slowly", [&] { return GetFrom(CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + body, false, 5}, Patient()); }},
+        {"connection",
+         [] {
+             // The listener's one slot is taken: the connection is never answered.
+             FullListener listener;
+             mn::SocketClient queued("127.0.0.1", listener.port, Quick());
+             return Get("http://127.0.0.1:" + std::to_string(listener.port) + "/a", Patient());
+         }},
+        {"sending",
+         [&] {
+             // Nobody reads: the system's buffers fill, then the send waits.
+             FullListener listener;
+             mn::SocketClient client("127.0.0.1", listener.port, Patient());
+             Outcome result;
+             try {
+                 client.Send(block);
+             } catch (const mn::stopped_ex& e) {
+                 result.error = e.msg().c_str();
+                 result.stopped = true;
+             } catch (const mn::mexception& e) {
+                 result.error = e.msg().c_str();
+             }
+             return result;
+         }},
+        {"name lookup",
+         [] {
+             SlowNames names(10000);
+             LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\nok"});
+             return Get("http://slow.name.invalid:" + std::to_string(server.Port()) + "/x", Patient());
+         }},
+    };
+    for (const Case& c : cases) {
+        Turns turns(200);
+        const Outcome got = c.wait();
+        // Well before any limit: the stop, not a time-out, ended it.
+        EXPECT_LT(MsSince(turns.start), 5000) << c.name;
+        EXPECT_TRUE(got.stopped) << c.name;
+        EXPECT_EQ(got.error, "pobieranie przerwane") << c.name;
+        EXPECT_GE(turns.pumps, 1) << c.name;
+    }
+}
+
+// A scope that does not ask to stop changes nothing but the pump's turns:
+// the time-outs and the deadline stay, a slow lookup and a slow answer come
+// through whole.
+TEST(NetWaitTest, WithoutAStopTheLimitsStay)
+{
+    const std::string timedOut = CommFailed + std::strerror(ETIMEDOUT);
+    {
+        Turns turns(-1);
+        EXPECT_EQ(GetFrom(CannedReply{"HTTP/1.0 200 OK\r\n", true}, Quick()).error, timedOut);
+        EXPECT_GE(MsSince(turns.start), Quick().ioTimeoutMs);
+        EXPECT_GE(turns.pumps, 1);
+    }
+    {
+        FullListener listener;
+        mn::SocketClient queued("127.0.0.1", listener.port, Quick());
+        mn::NetLimits limits = Quick();
+        limits.connectTimeoutMs = 200;
+        Turns turns(-1);
+        EXPECT_EQ(Get("http://127.0.0.1:" + std::to_string(listener.port) + "/a", limits).error, timedOut);
+        EXPECT_GE(turns.pumps, 1);
+    }
+    {
+        // Bytes every 5 ms never let a wait run out, yet the pump gets its turns.
+        mn::NetLimits limits = Quick();
+        limits.totalTimeoutMs = 400;
+        Turns turns(-1);
+        EXPECT_EQ(GetFrom(CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + std::string(100000, 'x'), false, 5}, limits).error,
+                  CommFailed + "przekroczony czas pobierania");
+        EXPECT_GE(turns.pumps, 2);
+    }
+    {
+        LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + std::string(300, 'y'), false, 2});
+        SlowNames names(300);
+        Turns turns(-1);
+        Outcome got = Get("http://slow.name.invalid:" + std::to_string(server.Port()) + "/x", Quick());
+        EXPECT_EQ(got.error, "");
+        EXPECT_EQ(got.body, std::string(300, 'y'));
+        EXPECT_GE(turns.pumps, 2);
+    }
+}
+
+// An outer job asked to stop cannot return while an inner wait holds the
+// thread: the inner wait gives way too. Only the innermost pump runs.
+TEST(NetWaitTest, AnOuterStopReachesAnInnerWait)
+{
+    EXPECT_FALSE(mn::NetWaitScope::Active());
+    LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n", true});
+    int outerPumps = 0, innerPumps = 0;
+    {
+        const Clock::time_point start = Clock::now();
+        mn::NetWaitScope outer([&] { ++outerPumps; }, [&] { return MsSince(start) >= 200; });
+        {
+            mn::NetWaitScope inner([&] { ++innerPumps; }, [] { return false; });
+            EXPECT_TRUE(Get(server.Url("/x"), Patient()).stopped);
+        }
+        EXPECT_LT(MsSince(start), 5000);
+        EXPECT_TRUE(mn::NetWaitScope::Active());
+    }
+    EXPECT_FALSE(mn::NetWaitScope::Active());
+    EXPECT_EQ(outerPumps, 0);
+    EXPECT_GE(innerPumps, 1);
 }
 
 }  // namespace

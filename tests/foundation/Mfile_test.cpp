@@ -377,11 +377,18 @@ TEST_F(FileTest, BackslashesAreFolderSeparators)
 
 // ---- Errors, as a table ----
 
+// A path is named in the program's text (code page 1250), whatever the
+// letters of its UTF-8.
 TEST_F(FileTest, ErrorsCarryTheirTexts)
 {
     const std::string missing = Path("missing.bin");
     const std::string noFolder = Path("no/such/f.bin");
     Put("e.bin", std::string("x"));
+    fs::create_directories(Path("\xC5\xBC\xC3\xB3\xC5\x82w"));                          // "żółw"
+    const std::string missingPl = Path("\xC5\xBC\xC3\xB3\xC5\x82w/\xC5\x82\xC4\x85ka.bin");  // "żółw/łąka.bin"
+    const std::string noFolderPl = Path("\xC5\x9B" "cie\xC5\xBCka/f.bin");                // "ścieżka/f.bin"
+    const std::string shownMissingPl = dir_.string() + "/\xBF\xF3\xB3w/\xB3\xB9ka.bin";
+    const std::string shownNoFolderPl = dir_.string() + "/\x9C" "cie\xBF" "ka/f.bin";
     const struct {
         const char* name;
         std::function<void()> act;
@@ -392,6 +399,11 @@ TEST_F(FileTest, ErrorsCarryTheirTexts)
         {"create in a missing folder", [&] { mn::wfile f(noFolder.c_str()); }, "Cannot create file: " + noFolder},
         {"create over a folder", [&] { mn::wfile f(dir_.string().c_str()); }, "Cannot create file: " + dir_.string()},
         {"append in a missing folder", [&] { mn::wfile f(noFolder.c_str(), true); }, "Cannot append file: " + noFolder},
+        {"open missing, Polish letters", [&] { mn::rfile f(missingPl.c_str()); }, "Cannot open file: " + shownMissingPl},
+        {"create in a missing folder, Polish letters", [&] { mn::wfile f(noFolderPl.c_str()); },
+         "Cannot create file: " + shownNoFolderPl},
+        {"append in a missing folder, Polish letters", [&] { mn::wfile f(noFolderPl.c_str(), true); },
+         "Cannot append file: " + shownNoFolderPl},
         {"raw open", [&] { mn::wfile f; f.OpenRaw(missing.c_str(), "rb+"); }, "Cannot open file for writing"},
         {"update a missing file", [&] { mn::rwfile f; f.Open(missing.c_str()); }, "Cannot open file for writing"},
         {"read closed", [] { mn::rfile f; char c; f.Read(&c, 1); }, "File not open"},
@@ -599,6 +611,24 @@ TEST_F(FileTest, UpdateReadsAndWritesOneFile)
     f.Close();
     EXPECT_FALSE(f.IsOpen());
     EXPECT_EQ(Get("u.bin"), (Bytes{9, 0, 0, 0, 7, 2, 0x0D, 0x0C, 0x0B, 0x0A}));
+}
+
+// The reader's checks of the bytes left must see what the writer appended
+// since the reader last measured the file: a report appended after a read
+// would otherwise be refused as running past the end.
+TEST_F(FileTest, AnUpdateReadsWhatItsOwnWriterAppended)
+{
+    Put("u.bin", Bytes{3, 0, 0, 0, 'a', 'b', 'c'});
+    mn::rwfile f;
+    f.Open(Path("u.bin").c_str());
+    mn::mstring s;
+    f.Reader() >> s;
+    EXPECT_EQ(std::string(s.c_str()), "abc");
+    f.SeekEnd();
+    f.Writer() << mn::mstring("defg");
+    f.Seek(7);
+    f.Reader() >> s;
+    EXPECT_EQ(std::string(s.c_str()), "defg");
 }
 
 }  // namespace

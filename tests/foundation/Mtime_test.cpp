@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <random>
 #include <string>
 #include <thread>
@@ -224,6 +225,28 @@ TEST(MtimeTest, SummerTimeAroundLastSundays)
         MakeTime(c.t);
         EXPECT_EQ(IsSummerTime(c.t, c.hour), c.summer)
             << c.t.tm_mon + 1 << "-" << c.t.tm_mday << " " << c.t.tm_hour << "h/" << c.hour;
+    }
+}
+
+// The test takes a record from any caller: fields at the ends of the int
+// range give an answer, not an overflow.
+TEST(MtimeTest, SummerTimeTakesAnyRecord)
+{
+    struct Case {
+        int month;  // 0..11
+        int day;
+        int weekday;
+        bool summer;
+    } cases[] = {
+        {2, INT_MIN, 6, false}, {9, INT_MIN, 6, true},  {2, INT_MAX, -1, true},
+        {9, INT_MAX, -1, false}, {2, INT_MIN, INT_MAX, false}, {9, 31, INT_MIN, false},
+    };
+    for (const Case& c : cases) {
+        std::tm t{};
+        t.tm_mon = c.month;
+        t.tm_mday = c.day;
+        t.tm_wday = c.weekday;
+        EXPECT_EQ(IsSummerTime(t, 1), c.summer) << c.month << " " << c.day << " " << c.weekday;
     }
 }
 

@@ -39,6 +39,7 @@ void Seeds(lxfuzz::SeedSink& sink)
     sink.Add("pattern", std::string("\x51o\nk?t"));
     sink.Add("runs", std::string("\x10kotokotokotokoto\n*a*b*"));
     sink.Add("marks", std::string("\x7Fk?o\n*?*k"));
+    sink.Add("window", std::string("\x7BLEKSORAN?\n*"));   // the anagram window's first run
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ void Seeds(lxfuzz::SeedSink& sink)
         GValidator::DecodeMoves(rules.Language, game);
         sink.Add("random" + std::to_string(n) + ".txt", gp::GParser::FormatGame(game));
     }
+    // A shared-rack game whose rounds' words never meet: each round's racks
+    // hold the same tiles, and the better word of each round is laid.
+    sink.Add("shared.txt", std::string_view("#1 anna : 14\n#2 jan : 11\n"
+                                            "1. abcdefg: h8- bag +9\ngfedcba: d4+ face +8\n"
+                                            "2. cdefhij: P\njihfedc: b2- chi +3\n"
+                                            "3. defjklm: m12+ elk +5\nmlkjfed: k2- fed +0\n"));
 }
 
 // Lines of the move list need only a list that keeps nothing.

@@ -1,7 +1,11 @@
 // The tiles image: any bytes either load and cut into a tile set whose every
 // picture can be drawn, resized and marked, or are refused with an exception
-// that leaves the earlier tile set whole.
+// that leaves the earlier tile set whole. An image never takes pixels from
+// past the end of its bytes: the bytes without their last one are refused,
+// or load the very same picture (the last byte was not the image's).
 #include "FuzzSupport.h"
+
+#include <filesystem>
 
 #include "foundation/Mexception.h"
 #include "ui/Bitmap.h"
@@ -26,6 +30,21 @@ void Seeds(lxfuzz::SeedSink& sink)
         const std::string name = "tiles-" + std::to_string(s[0]) + "x" + std::to_string(s[1]) + ".bmp";
         Image(s[0], s[1], seed++).SaveToFile(sink.Path(name).c_str());
     }
+    // A tiles image cut inside its pixels.
+    const std::string cut = sink.Path("tiles-cut.bmp");
+    Image(60, 25, 7).SaveToFile(cut.c_str());
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 100);
+}
+
+bool SamePixels(const bmp::Bitmap& a, const bmp::Bitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if ((a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFFu)
+                return false;
+    return true;
 }
 
 const GTileSet& Reference()
@@ -69,6 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!SameTiles(set, Reference()))
             lxfuzz::Fail("a refused image changed the tile set");
         return 0;
+    }
+    if (size > 0) {
+        bmp::Bitmap cut;
+        bool loaded = true;
+        try {
+            cut.LoadFromData(data, size - 1);
+        } catch (const mn::mexception&) {
+            loaded = false;
+        }
+        if (loaded && !SamePixels(cut, image))
+            lxfuzz::Fail("the bytes without their last one loaded another picture");
     }
     const mn::point<int> tile = set.TileSize();
     if (set.LetterCount() < GTileSet::MinSide || set.LetterCount() > GTileSet::MaxColumns || tile.x < GTileSet::MinSide ||

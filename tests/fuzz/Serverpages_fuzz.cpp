@@ -1,8 +1,8 @@
 // The game server's pages from any bytes: the first byte chooses a count
 // page, a list page, one table row, a time cell, or a record text. Nothing
 // may crash; what is read keeps its promises (a count is never negative,
-// parsed headers carry the parser's defaults, a record read and encoded is
-// stored and read back the same).
+// a page gives no more headers than rows, parsed headers carry the parser's
+// defaults, a record read and encoded is stored and read back the same).
 #include "FuzzSupport.h"
 
 #include "foundation/Mexception.h"
@@ -46,6 +46,7 @@ void Seeds(lxfuzz::SeedSink& sink)
     sink.Add("list", std::string(1, char(ListPage)) + lxtest::GameServer::ListPage(rows));
     sink.Add("row", std::string(1, char(Row)) + lxtest::GameServer::Row(Game(7, "a", "b", "po.", true)));
     sink.Add("time", std::string(1, char(Time)) + "2009-07-01 12:00:00 (12)");
+    sink.Add("time-fields", std::string(1, char(Time)) + "2009--2147483648-01 12:00:00 (-2147483648)");
     const wg::Rules rules = PolishRules();
     for (unsigned seed = 1; seed <= 3; ++seed) {
         gp::Game game = lxtest::RandomGame(rules, seed).Make(30);
@@ -107,9 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case ListPage: {
             mn::mvector<gm::StrHeader> headers;
-            const int n = gm::ParseHeadersPage(text, headers);
+            int rows = -1;
+            const int n = gm::ParseHeadersPage(text, headers, &rows);
             if (n != static_cast<int>(headers.size()))
                 lxfuzz::Fail("the page count differs from its headers");
+            if (rows < n)
+                lxfuzz::Fail("a page gave more headers than it has rows");
             for (const gm::StrHeader& h : headers)
                 CheckHeader(h);
             break;

@@ -1,6 +1,7 @@
 // The settings document: any bytes load; the text it writes reads back to
 // the same document; every key it lists is found again, in any letter case;
-// a value written is one line whatever it holds.
+// a value written reads back exactly (its line breaks as spaces), whatever
+// it holds.
 #include "FuzzSupport.h"
 
 #include "platform/Settings.h"
@@ -16,7 +17,10 @@ void Seeds(lxfuzz::SeedSink& sink)
     doc.WriteString(QStringLiteral("Options"), QStringLiteral("TxtPattern"), QStringLiteral("http://host/x?gid=bb&pid=_PID_"));
     const std::string text = doc.Render();
     sink.Add("written.ini", text);
+    doc.WriteString(QStringLiteral("Games"), QStringLiteral("GroupName"), QStringLiteral(" \"moja grupa\" "));
+    sink.Add("quoted.ini", doc.Render());
     sink.Add("by-hand.ini", std::string("; comment\n[options]\nshowcoords = 1\nnoequals\n=x\n[OPTIONS]\nk=v\n[]\n[a\n"));
+    sink.Add("cp1250.ini", std::string("\xEF\xBB\xBF[Games]\r\nGroupName = \"Mistrzostwa \xA3odzi \"\r\n"));
 }
 
 } // namespace
@@ -51,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Key"), value);
     again.Parse(doc.Render());
     const QString back = again.ReadString(QStringLiteral("fuzz"), QStringLiteral("KEY"), QString());
-    if (back.contains(QLatin1Char('\n')) || back.contains(QLatin1Char('\r')))
-        lxfuzz::Fail("a written value spans lines");
+    QString expected = value;
+    expected.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (back != expected)
+        lxfuzz::Fail("a written value does not read back as it was");
     return 0;
 }

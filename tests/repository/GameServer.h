@@ -6,7 +6,8 @@
 //   /stat.phtml?gid=bb&uid=LOGIN&sk=2&page=P        page P of the login's game list
 //   /prze.phtml/PID.txt?gid=bb                      the record text of a game
 // Games are listed newest first, PerPage rows a page, the user in either
-// seat. Faults are set per record id (404, empty body, stall) or by
+// seat. Faults are set per record id (404, empty body, stall), per list
+// page (see PageFault), by repeating a page for every later one, or by
 // replacing a whole page.
 //
 // Install() points the program's server addresses at this server and
@@ -37,6 +38,14 @@ struct ServerGame {
     bool walkover = false;     // "(uc.)" after the result
     std::string time;          // the time cell, e.g. "2009-07-01 12:00:00 (12)"
     std::string record;        // the record text; empty gives an empty body
+};
+
+// What a faulty list page sends in place of its rows.
+enum class PageFault {
+    NoTable,      // a page without the games table
+    HeadRowOnly,  // the table with its head row alone
+    EmptyBody,    // nothing at all
+    DroppedRows,  // every other row names a third player, so the reader drops it
 };
 
 class GameServer {
@@ -103,6 +112,25 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         pages_[{login, page}] = body;
     }
+    void SetPageFault(const std::string& login, int page, PageFault fault)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        faults_[{login, page}] = fault;
+    }
+    // Every page after `page` answers as `page` does.
+    void RepeatPagesAfter(const std::string& login, int page)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        repeatAfter_[login] = page;
+    }
+    // A sound server again: no page faults, no repeats, no replaced pages.
+    void ClearPageFaults()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        faults_.clear();
+        repeatAfter_.clear();
+        pages_.clear();
+    }
     // How long each answer takes, as over a real network (for benchmarks).
     void SetLatency(int ms)
     {
@@ -126,6 +154,15 @@ public:
         row += "<td><small>" + g.scores + "</small></td>";
         row += "<td><b>" + g.result + "</b><br />" + (g.walkover ? "(uc.)" : "") + "</td>";
         row += "<td><a href=\"/prze.phtml/" + std::to_string(g.pid) + "?gid=bb&app=1\">zapis</a></td></tr>\n";
+        return row;
+    }
+
+    // The row with a third player link before its score cell: no game to
+    // the reader.
+    static std::string ThreePlayerRow(const ServerGame& g)
+    {
+        std::string row = Row(g);
+        row.insert(row.find("<td><small>"), "<td><a href=\"/stat.phtml?gid=bb&uid=ewa\">ewa</a></td>");
         return row;
     }
 
@@ -213,13 +250,30 @@ private:
 
     std::string Page(const std::string& login, int page)
     {
+        auto repeat = repeatAfter_.find(login);
+        if (repeat != repeatAfter_.end() && page > repeat->second)
+            page = repeat->second;
         auto replaced = pages_.find({login, page});
         if (replaced != pages_.end())
             return replaced->second;
+        auto fault = faults_.find({login, page});
+        if (fault != faults_.end()) {
+            switch (fault->second) {
+            case PageFault::NoTable:
+                return "<html><body>Przerwa techniczna</body></html>";
+            case PageFault::HeadRowOnly:
+                return ListPage("");
+            case PageFault::EmptyBody:
+                return std::string();
+            case PageFault::DroppedRows:
+                break;
+            }
+        }
+        const bool dropEveryOther = fault != faults_.end() && fault->second == PageFault::DroppedRows;
         const auto& list = lists_[login];
         std::string rows;
         for (size_t i = size_t(page - 1) * perPage_; i < list.size() && i < size_t(page) * perPage_; ++i)
-            rows += Row(list[i]);
+            rows += dropEveryOther && i % 2 == 0 ? ThreePlayerRow(list[i]) : Row(list[i]);
         if (rows.empty())
             return "<html><body>Brak gier</body></html>";
         return ListPage(rows);
@@ -230,6 +284,8 @@ private:
     std::map<std::string, int> counts_;
     std::map<int, std::string> records_;
     std::map<std::pair<std::string, int>, std::string> pages_;
+    std::map<std::pair<std::string, int>, PageFault> faults_;
+    std::map<std::string, int> repeatAfter_;
     std::set<int> missing_;
     std::set<int> stalled_;
     size_t perPage_ = 10;

@@ -10,6 +10,7 @@
 
 #include "foundation/Mexception.h"
 #include "repository/Gameanalysis.h"
+#include "repository/RepoTestSupport.h"
 #include "repository/Statreport.h"
 #include "rules/Gparser.h"
 #include "tests/repository/GameServer.h"
@@ -258,6 +259,143 @@ TEST_F(BulkAnalysis, AStepAnsweredWithZeroStopsTheJob)
     gReports = Reports();
     EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);  // the rest
     EXPECT_EQ(gReports.ends, 1);
+}
+
+// A reports file cut short (a copy or a disk that lost its end) does not keep
+// the group shut: the reports before the cut stay, the games whose reports
+// were cut off are named and offered to the next analysis, whose first
+// report takes the place of the torn one.
+TEST_F(BulkAnalysis, AReportsFileCutShortOpensWithTheReportsBeforeTheCut)
+{
+    Store(RandomGames(50, 4));
+    ASSERT_EQ(explorer_.AnalyseGames(-1, false, false, nullptr), 4);
+    explorer_.Save();
+    const std::string whole = dir_.Read("grupa.ana").substr(0, 4 + 2 * gm::Report::FileSize);
+    std::filesystem::resize_file(AnaPath(), 4 + 2 * gm::Report::FileSize + 100);
+
+    explorer_.Open(Group(), Dir());
+    ASSERT_EQ(explorer_.HeaderCount(), 4u);
+    EXPECT_EQ(explorer_.GetHeader(0).anaOffset, 4);
+    EXPECT_EQ(explorer_.GetHeader(1).anaOffset, 4 + int(gm::Report::FileSize));
+    EXPECT_EQ(explorer_.GetHeader(2).anaOffset, -1);
+    EXPECT_EQ(explorer_.GetHeader(3).anaOffset, -1);
+    EXPECT_EQ(Bytes(Stored(1)), Bytes(Expected(1, false)));
+    ASSERT_EQ(explorer_.Damage().size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        const std::string note = lxtest::S(explorer_.Damage()[size_t(i)]);
+        EXPECT_NE(note.find("gra " + std::to_string(102 + i) + " wskazuje raport poza plikiem " + AnaPath()),
+                  std::string::npos)
+            << note;
+    }
+    EXPECT_EQ(lxtest::S(explorer_.Damage()[2]).rfind("Uszkodzony plik " + AnaPath() + ": ", 0), 0u);
+
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);
+    EXPECT_TRUE(gReports.messages.empty());
+    EXPECT_EQ(explorer_.GetHeader(2).anaOffset, 4 + 2 * int(gm::Report::FileSize));
+    EXPECT_EQ(explorer_.GetHeader(3).anaOffset, 4 + 3 * int(gm::Report::FileSize));
+    explorer_.Save();
+    EXPECT_EQ(std::filesystem::file_size(AnaPath()), 4u + 4 * gm::Report::FileSize);
+    EXPECT_EQ(dir_.Read("grupa.ana").substr(0, whole.size()), whole);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Bytes(Stored(i)), Bytes(Expected(i, false))) << i;
+    explorer_.Open(Group(), Dir());
+    EXPECT_TRUE(explorer_.Damage().empty());
+}
+
+// An append cut short by a full disk or a crash leaves part of a report after
+// the last whole one, which no header points at. The next analysis drops it
+// (it holds nothing whole) and appends in its place; the reports before it
+// stay, and so do later appends.
+TEST_F(BulkAnalysis, AnAnalysisAfterATornAppendDropsTheIncompleteReport)
+{
+    explorer_.Save();
+    for (uint32_t torn : {1u, 92u, 183u}) {
+        const std::string name = "torn" + std::to_string(torn);
+        const std::string ana = dir_.File(name + ".ana");
+        gm::Explorer::CreateGroup(lxtest::M(name), Dir());
+        explorer_.Open(lxtest::M(name), Dir());
+        Store(RandomGames(60, 3));
+        gReports.stopAtStep = 2;
+        ASSERT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);
+        explorer_.Save();
+        {
+            gm::ReportsFile reports;
+            reports.Open(lxtest::M(ana));
+            reports.Append(Expected(2, false));
+        }
+        std::filesystem::resize_file(ana, 4 + 2 * gm::Report::FileSize + torn);
+        const std::string whole = dir_.Read(name + ".ana").substr(0, 4 + 2 * gm::Report::FileSize);
+
+        explorer_.Open(lxtest::M(name), Dir());
+        ASSERT_EQ(explorer_.Damage().size(), 1u) << torn;
+        EXPECT_EQ(lxtest::S(explorer_.Damage()[0]).rfind("Uszkodzony plik " + ana + ": ", 0), 0u);
+        gReports = Reports();
+        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 1) << torn;
+        EXPECT_TRUE(gReports.messages.empty());
+        EXPECT_EQ(explorer_.GetHeader(2).anaOffset, 4 + 2 * int(gm::Report::FileSize)) << torn;
+        Store(RandomGames(70, 1), 200);
+        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 1) << torn;
+        EXPECT_EQ(explorer_.GetHeader(3).anaOffset, 4 + 3 * int(gm::Report::FileSize)) << torn;
+        explorer_.Save();
+        EXPECT_EQ(std::filesystem::file_size(ana), 4u + 4 * gm::Report::FileSize) << torn;
+        EXPECT_EQ(dir_.Read(name + ".ana").substr(0, whole.size()), whole) << torn;
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(Bytes(Stored(i)), Bytes(Expected(i, false))) << torn << ", game " << i;
+    }
+}
+
+// A pid listed twice in the index would have every analysis append that
+// game's report again: the group opens with the game once, named, and an
+// analysis of what is left finds nothing to do, run after run.
+TEST_F(BulkAnalysis, AGameListedTwiceIsAnalysedOnce)
+{
+    Store(RandomGames(80, 3));
+    ASSERT_EQ(explorer_.AnalyseGames(-1, false, false, nullptr), 3);
+    explorer_.Save();
+    gm::Header repeat = explorer_.GetHeader(1);
+    repeat.anaOffset = -1;
+    std::string index = dir_.Read("grupa.ind");
+    index[4] = 4;  // the header count, 3 before
+    dir_.Write("grupa.ind", index + lxtest::HeaderBytes(repeat));
+    const auto size = std::filesystem::file_size(AnaPath());
+
+    for (int run = 0; run < 2; ++run) {
+        explorer_.Open(Group(), Dir());
+        EXPECT_EQ(explorer_.HeaderCount(), 3u);
+        ASSERT_EQ(explorer_.Damage().size(), 1u);
+        EXPECT_NE(lxtest::S(explorer_.Damage()[0]).find("gra 101 "), std::string::npos);
+        EXPECT_EQ(explorer_.GetHeader(1).anaOffset, 4 + int(gm::Report::FileSize));
+        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, nullptr), 0) << run;
+        explorer_.Save();
+        EXPECT_EQ(std::filesystem::file_size(AnaPath()), size) << run;
+    }
+}
+
+// The statistics read many reports in one pass: each is the report a read of
+// its own offset gives, in the order asked, repeats included.
+TEST_F(BulkAnalysis, ReportsReadTogetherAreThoseReadOneByOne)
+{
+    Store(RandomGames(90, 12));
+    ASSERT_EQ(explorer_.AnalyseGames(-1, false, false, nullptr), 12);
+    std::vector<int> offsets;
+    for (uint32_t i = 12; i-- > 0;)
+        offsets.push_back(explorer_.GetHeader(i).anaOffset);
+    offsets.push_back(offsets[3]);
+    std::vector<gm::Report> reports;
+    explorer_.ReadReports(offsets, reports);
+    ASSERT_EQ(reports.size(), offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        gm::Report one;
+        explorer_.ReadReport(offsets[i], one);
+        EXPECT_EQ(Bytes(reports[i]), Bytes(one)) << i;
+    }
+    const std::vector<gm::Report> kept = reports;
+    offsets.push_back(-1);
+    EXPECT_EQ(lxtest::Failure([&] { explorer_.ReadReports(offsets, reports); }), "Report not found");
+    offsets.back() = 5;
+    EXPECT_EQ(lxtest::Failure([&] { explorer_.ReadReports(offsets, reports); }), "Read error: " + AnaPath());
+    ASSERT_EQ(reports.size(), kept.size());
+    EXPECT_EQ(Bytes(reports[0]), Bytes(kept[0]));
 }
 
 // A record text of the game with the given player names in seat order.

@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dictionary/Codepage.h"
 #include "dictionary/Dict.h"
 #include "dictionary/Lang.h"
 #include "foundation/ScratchDir.h"
@@ -219,44 +222,44 @@ TEST_F(ExplorerTest, GroupNamesMustBeOnePlainPathComponent)
     EXPECT_TRUE(gm::Explorer::GroupExists(M("zwyk\xB3" "a grupa 2"), Dir()));
 }
 
-TEST_F(ExplorerTest, AFailedOpenKeepsThePreviousGroupWhole)
+// A group whose files cannot be read safely is refused with the text of the
+// failure and the file it names; the group open before stays whole.
+TEST_F(ExplorerTest, AFailedOpenNamesTheFileAndKeepsThePreviousGroupWhole)
 {
     Publish("ala", 3, 100);
     auto e = Open("a");
     ASSERT_EQ(DownloadAll(*e, "ala"), 3);
     gm::Explorer::CreateGroup(M("b"), Dir());
-    const std::string goodIndex = dir_.Read("games/b.ind");
-    // An index of one game with this header.
-    const auto writeIndex = [&](const gm::Header& h) {
-        dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00") + lxtest::HeaderBytes(h));
-    };
+    const std::string wrongMagic = sc::WrongMagicMessage;
 
     struct Case {
         const char* name;
         std::function<void()> spoil;
-        std::string message;
+        std::string message;  // the start of the failure's text
+        std::string file;     // the file it names
     } cases[] = {
-        {"wrong magic", [&] { dir_.Write("games/b.ind", Hex("b3 7f 98 1c 00 00 00 00")); }, sc::WrongMagicMessage},
-        {"truncated index", [&] { dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00 05")); }, "Read error"},
-        {"record offset past the data", [&] {
-             gm::Header h;
-             h.pid = 9;
-             h.savOffset = 4;
-             writeIndex(h);
-         }, "Read error"},
-        {"login id past the strings", [&] {
-             gm::Header h;
-             h.pid = 9;
-             h.player1 = 1000;
-             writeIndex(h);
-         }, "Read error"},
-        {"no reports file", [&] { std::filesystem::remove(File("b.ana")); }, "Cannot open file for writing"},
+        {"wrong magic", [&] { dir_.Write("games/b.ind", Hex("b3 7f 98 1c 00 00 00 00")); }, wrongMagic, "b.ind"},
+        {"truncated index", [&] { dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00 05")); }, "Read error",
+         "b.ind"},
+        {"no reports file", [&] { std::filesystem::remove(File("b.ana")); }, "Cannot open file for writing",
+         "b.ana"},
+        {"reports file shorter than its magic", [&] { dir_.Write("games/b.ana", Hex("b4 7f 98")); }, wrongMagic,
+         "b.ana"},
+        {"no saves file", [&] { std::filesystem::remove(File("b.sav")); }, "Cannot open file: ", "b.sav"},
+        {"saves file with another magic", [&] { dir_.Write("games/b.sav", Hex("b4 7f 98 1c")); }, wrongMagic,
+         "b.sav"},
+        {"saves file shorter than its magic", [&] { dir_.Write("games/b.sav", Hex("b3 7f")); }, wrongMagic,
+         "b.sav"},
+        {"empty saves file", [&] { dir_.Write("games/b.sav", ""); }, wrongMagic, "b.sav"},
     };
     for (const Case& c : cases) {
+        for (const char* ext : {".log", ".ind", ".sav", ".ana"})
+            std::filesystem::remove(File(std::string("b") + ext));
         gm::Explorer::CreateGroup(M("b"), Dir());
-        dir_.Write("games/b.ind", goodIndex);
         c.spoil();
-        EXPECT_EQ(Failure([&] { e->Open(M("b"), Dir()); }), c.message) << c.name;
+        const std::string failure = Failure([&] { e->Open(M("b"), Dir()); });
+        EXPECT_EQ(failure.rfind(c.message, 0), 0u) << c.name << ": " << failure;
+        EXPECT_NE(failure.find(File(c.file)), std::string::npos) << c.name << ": " << failure;
         EXPECT_EQ(S(e->GetPaths().group), "a") << c.name;
         EXPECT_EQ(e->HeaderCount(), 3u) << c.name;
         ExpectStoredRecords(*e, 3);
@@ -266,6 +269,99 @@ TEST_F(ExplorerTest, AFailedOpenKeepsThePreviousGroupWhole)
     EXPECT_EQ(DownloadAll(*e, "ala"), 2);
     auto again = Open("a");
     EXPECT_EQ(again->HeaderCount(), 5u);
+}
+
+// One damaged header does not keep the group shut: the group opens with
+// every intact game, what the damaged header points at that the files cannot
+// back is set aside and named, and the files are not touched by opening.
+TEST_F(ExplorerTest, ADamagedHeaderIsSetAsideAndEveryIntactGameStaysReachable)
+{
+    Publish("ala", 6, 100);
+    {
+        auto e = Open();
+        ASSERT_EQ(DownloadAll(*e, "ala"), 6);
+    }
+    const std::string goodIndex = dir_.Read("games/g.ind");
+    const std::string goodLogins = dir_.Read("games/g.log");
+    const int savSize = int(std::filesystem::file_size(File("g.sav")));
+    // The index rewritten by its own writer with the header of pid changed.
+    const auto spoilHeader = [&](int pid, const std::function<void(gm::Header&)>& spoil) {
+        gm::HeaderIndex index;
+        index.Load(M(File("g.ind")));
+        gm::Header h = index.Get(index.IndexOf(pid));
+        spoil(h);
+        index.Replace(index.IndexOf(pid), h);
+        index.Save();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string file;  // the damaged file, named with the game
+        int stored;        // games whose record reads
+        std::function<void(const gm::Explorer&)> check;
+    } cases[] = {
+        {"record past the end of the saves",
+         [&] { spoilHeader(102, [&](gm::Header& h) { h.savOffset = savSize + 1000; }); }, "g.ind", 5,
+         [](const gm::Explorer& e) { EXPECT_EQ(e.GetHeader(e.FindHeader(102)).savOffset, -1); }},
+        {"record inside the magic", [&] { spoilHeader(103, [](gm::Header& h) { h.savOffset = 2; }); }, "g.ind", 5,
+         [](const gm::Explorer& e) { EXPECT_EQ(e.GetHeader(e.FindHeader(103)).savOffset, -1); }},
+        {"user login past the strings", [&] { spoilHeader(104, [](gm::Header& h) { h.player1 = 1000; }); },
+         "g.ind", 6, [](const gm::Explorer& e) { EXPECT_EQ(e.GetHeader(e.FindHeader(104)).player1, -1); }},
+        {"opponent login below -1", [&] { spoilHeader(101, [](gm::Header& h) { h.player2 = -3; }); }, "g.ind", 6,
+         [](const gm::Explorer& e) { EXPECT_EQ(e.GetHeader(e.FindHeader(101)).player2, -1); }},
+        {"seat 2", [&] { spoilHeader(105, [](gm::Header& h) { h.userIndex = 2; }); }, "g.ind", 6,
+         [](const gm::Explorer& e) { EXPECT_EQ(e.GetHeader(e.FindHeader(105)).userIndex, 2); }},
+        {"login in the group's logins past the strings",
+         [&] {
+             gm::LoginMap logins;
+             logins.Load(M(File("g.log")));
+             logins.Add(77);
+             logins.Save();
+         },
+         "g.log", 6,
+         [](const gm::Explorer& e) {
+             mn::mvector<int> ids;
+             e.GetLogins(ids);
+             ASSERT_EQ(ids.size(), 1u);
+             EXPECT_EQ(S(e.GetLoginName(ids[0])), "ala");
+         }},
+    };
+    for (const Case& c : cases) {
+        dir_.Write("games/g.ind", goodIndex);
+        dir_.Write("games/g.log", goodLogins);
+        c.spoil();
+        const std::string index = dir_.Read("games/g.ind"), logins = dir_.Read("games/g.log");
+        gm::Explorer e;
+        ASSERT_EQ(Failure([&] { e.Open(M("g"), Dir()); }), "") << c.name;
+        ASSERT_EQ(e.HeaderCount(), 6u) << c.name;
+        ExpectStoredRecords(e, c.stored);
+        std::list<gm::StrHeader> headers;
+        EXPECT_EQ(Failure([&] { e.GetHeaders(-1, headers); }), "") << c.name;
+        EXPECT_EQ(headers.size(), 6u) << c.name;
+        c.check(e);
+        ASSERT_EQ(e.Damage().size(), 1u) << c.name;
+        const std::string note = S(e.Damage()[0]);
+        EXPECT_EQ(note.rfind("Uszkodzony plik " + File(c.file) + ": ", 0), 0u) << c.name << ": " << note;
+        EXPECT_FALSE(e.IsDirty()) << c.name;
+        e.Save();
+        EXPECT_EQ(dir_.Read("games/g.ind"), index) << c.name;
+        EXPECT_EQ(dir_.Read("games/g.log"), logins) << c.name;
+    }
+
+    // A game set aside without its record gets it again from the completion,
+    // and the group then opens sound.
+    dir_.Write("games/g.ind", goodIndex);
+    dir_.Write("games/g.log", goodLogins);
+    spoilHeader(102, [&](gm::Header& h) { h.savOffset = savSize + 1000; });
+    {
+        auto e = Open();
+        EXPECT_NE(S(e->Damage().at(0)).find("gra 102 "), std::string::npos);
+        EXPECT_EQ(e->CompleteGames(nullptr), 1);
+        e->Save();
+    }
+    auto e = Open();
+    EXPECT_TRUE(e->Damage().empty());
+    ExpectStoredRecords(*e, 6);
 }
 
 TEST_F(ExplorerTest, ARecordAtAnotherGamesOffsetIsDamage)
@@ -282,13 +378,88 @@ TEST_F(ExplorerTest, ARecordAtAnotherGamesOffsetIsDamage)
     index.Save();
     auto e = Open();
     gm::Notation n;
-    EXPECT_EQ(Failure([&] { e->ReadGame(0, n); }), "Read error");
+    EXPECT_EQ(Failure([&] { e->ReadGame(0, n); }),
+              "Read error: " + File("g.sav") + " (pid " + std::to_string(e->GetHeader(0).pid) + ")");
     EXPECT_TRUE(e->ReadGame(1, n));
     EXPECT_EQ(Failure([&] { e->ReadGame(2, n); }), "Invalid header index");
     gm::Report r;
     EXPECT_EQ(Failure([&] { e->ReadReport(-1, r); }), "Report not found");
-    EXPECT_EQ(Failure([&] { e->ReadReport(4, r); }), "Read error");
+    EXPECT_EQ(Failure([&] { e->ReadReport(4, r); }), "Read error: " + File("g.ana"));
     EXPECT_EQ(Failure([&] { e->FindHeader(12345); }), "Invalid gid");
+}
+
+// A group named with Polish letters in a folder named with them: the paths
+// are UTF-8 on disk, and every message that names one of the group's files
+// (a refused open, a damage note) names it in the program's text, which
+// reads back as the path.
+TEST_F(ExplorerTest, MessagesNameTheFilesOfAPolishGroupInTheProgramsText)
+{
+    folder_ = "gry \xC5\x82\xC3\xB3" "d\xC5\xBA";  // "gry łódź"
+    const std::string group = "\xBF\xF3\xB3w";       // "żółw", the program's text
+    const std::string file = "\xC5\xBC\xC3\xB3\xC5\x82w";  // its file name on disk
+    Publish("ala", 3, 100);
+    {
+        auto e = Open(group);
+        ASSERT_EQ(DownloadAll(*e, "ala"), 3);
+    }
+    const auto shown = [](const mn::mstring& message) {
+        return sc::ToUtf8(sc::CodePage::Cp1250, std::string_view(message.c_str(), message.length()));
+    };
+    const auto inFolder = [&](const std::string& name) { return folder_ + "/" + name; };
+    std::map<std::string, std::string> sound;
+    for (const std::string& name : {file + ".ind", file + ".log", file + ".sav", file + ".ana"})
+        sound[name] = dir_.Read(inFolder(name));
+    const std::string ind = File(file + ".ind"), log = File(file + ".log"), sav = File(file + ".sav"),
+                      ana = File(file + ".ana"), strings = File("strings.map");
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string failure;  // the text of the refused open, or
+        std::string damage;   // the one damage note of the open group
+    } cases[] = {
+        {"index cut short", [&] { dir_.Write(inFolder(file + ".ind"), Hex("b2 7f 98 1c 01 00 00 00 05")); },
+         "Read error: " + ind, ""},
+        {"no saves file", [&] { std::filesystem::remove(sav); }, "Cannot open file: " + sav, ""},
+        {"record past the end of the saves",
+         [&] {
+             gm::HeaderIndex index;
+             index.Load(M(ind));
+             gm::Header h = index.Get(index.IndexOf(100));
+             h.savOffset = 1 << 20;
+             index.Replace(index.IndexOf(100), h);
+             index.Save();
+         },
+         "",
+         "Uszkodzony plik " + ind + ": gra 100 wskazuje zapis poza plikiem " + sav + "; gra zostaje bez zapisu"},
+        {"login past the strings",
+         [&] {
+             gm::LoginMap logins;
+             logins.Load(M(log));
+             logins.Add(77);
+             logins.Save();
+         },
+         "", "Uszkodzony plik " + log + ": login 77 spoza pliku " + strings + "; login pominięty"},
+        {"torn reports tail", [&] { dir_.Write(inFolder(file + ".ana"), sound[file + ".ana"] + "0123456789"); }, "",
+         "Uszkodzony plik " + ana + ": niepełny ostatni raport (10 bajtów); następny raport zajmie jego miejsce"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, bytes] : sound)
+            dir_.Write(inFolder(name), bytes);
+        c.spoil();
+        gm::Explorer e;
+        std::string failure;
+        try {
+            e.Open(M(group), Dir());
+        } catch (const mn::mexception& x) {
+            failure = shown(x.msg());
+        }
+        EXPECT_EQ(failure, c.failure) << c.name;
+        if (c.damage.empty())
+            continue;
+        ASSERT_EQ(e.Damage().size(), 1u) << c.name;
+        EXPECT_EQ(shown(e.Damage()[0]), c.damage) << c.name;
+    }
 }
 
 // ---- Jobs ----

@@ -205,4 +205,34 @@ TEST(RulesEntryForm, ABonusMatrixLargerThanTheFileIsAReadError)
     EXPECT_EQ(lxtest::S(back.name), "kept");
 }
 
+// Every count of the repository files is checked against the bytes left for
+// that many of the smallest element before anything is sized for it. Each
+// minimum the readers use is the size of the smallest element the writers
+// make, so that a damaged count cannot size a table out of proportion to the
+// file (a rules.map of a few megabytes once took hundreds).
+TEST(RepositoryForms, CountsAreCheckedAgainstTheSmallestElementTheWritersMake)
+{
+    ScratchDir dir;
+    const std::string noGame = WriteBytes(dir, gm::Notation());
+    gm::Notation onePlayer;
+    onePlayer.game.players.resize(1);
+    gm::Notation oneMove;
+    oneMove.game.moves.resize(1);
+    const struct Case {
+        const char* name;
+        size_t written;
+        uint32_t minimum;
+    } cases[] = {
+        {"rules entry", WriteBytes(dir, gm::RulesEntry()).size(), gm::RulesEntry::min_file_size},
+        {"notation", noGame.size(), gm::Notation::min_file_size},
+        {"player", WriteBytes(dir, onePlayer).size() - noGame.size(), gm::MinPlayerFileSize},
+        {"move", WriteBytes(dir, oneMove).size() - noGame.size(), gm::MinMoveFileSize},
+        {"header", WriteBytes(dir, gm::Header()).size(), mn::serializer<gm::Header>::min_size},
+        {"count pair", WriteBytes(dir, gm::IntPair()).size(), mn::serializer<gm::IntPair>::min_size},
+        {"login string", WriteBytes(dir, mn::mstring()).size(), mn::serializer<mn::mstring>::min_size},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.written, c.minimum) << c.name;
+}
+
 }  // namespace

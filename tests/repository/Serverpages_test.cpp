@@ -34,9 +34,7 @@ ServerGame Game(int pid, const std::string& a, const std::string& b, const std::
 // A row with a third player link.
 std::string ThreePlayerRow(int pid)
 {
-    std::string row = GameServer::Row(Game(pid, "ala", "ola", "zw."));
-    row.insert(row.find("<td><small>"), "<td><a href=\"/stat.phtml?gid=bb&uid=ewa\">ewa</a></td>");
-    return row;
+    return GameServer::ThreePlayerRow(Game(pid, "ala", "ola", "zw."));
 }
 
 TEST(GameTime, PolishWallClockTimeBecomesUtc)
@@ -72,6 +70,26 @@ TEST(GameTime, BadTimesAreRefusedWithTheirText)
                   std::string("Invalid time description: ") + text);
         EXPECT_EQ(length, 7) << text;
     }
+}
+
+// A page may put any int in any field: each is checked against its range
+// before anything is computed from it.
+TEST(GameTime, FieldsAtTheEndsOfTheIntRangeAreRefused)
+{
+    for (const char* text : {"2009--2147483648-01 12:00:00 (1)", "2009-2147483647-01 12:00:00 (1)",
+                             "2009-07--2147483648 12:00:00 (1)", "2009-07-2147483647 12:00:00 (1)",
+                             "2009-07-01 -2147483648:00:00 (1)", "2009-07-01 12:-2147483648:00 (1)",
+                             "2009-07-01 12:00:-2147483648 (1)", "-2147483648-07-01 12:00:00 (1)",
+                             "2147483647-07-01 12:00:00 (1)", "2009-00-01 12:00:00 (1)", "2009-07-00 12:00:00 (1)"}) {
+        int length = 7;
+        EXPECT_EQ(Failure([&] { gm::ParseGameTime(M(text), length); }),
+                  std::string("Invalid time description: ") + text);
+        EXPECT_EQ(length, 7) << text;
+    }
+    // The number in parentheses is only stored.
+    int length = 0;
+    EXPECT_EQ(gm::ParseGameTime(M("2009-07-01 12:00:00 (-2147483648)"), length), 1246442400);
+    EXPECT_EQ(length, INT_MIN);
 }
 
 TEST(RecordId, TheDigitsRightAfterTheMarker)
@@ -218,6 +236,37 @@ TEST(ServerPages, CountListAndRecordFromTheLocalServer)
     lxtest::ExpectSameGame(untouched, read);
     server.Fail404(503);
     EXPECT_NE(Failure([&] { gm::RecordExists(503); }), "");
+}
+
+// A page that cannot be read is named in the message, after the reason;
+// a long row is cut to a readable excerpt on one line.
+TEST(ServerPages, FailuresNameThePageAndCutLongRows)
+{
+    GameServer server;
+    server.Install();
+    const std::string page1 = server.Root() + "/stat.phtml?gid=bb&uid=ala&sk=2&page=1";
+
+    std::string noPid = GameServer::Row(Game(24, std::string(150, 'x'), "ola", "zw."));
+    noPid.replace(noPid.find("/prze.phtml/24"), 14, "/prze.phtml/x");
+    server.ReplacePage("ala", 1, GameServer::ListPage(noPid));
+    mn::mvector<gm::StrHeader> headers;
+    const std::string failure = Failure([&] { gm::FetchHeadersPage(M("ala"), 1, headers); });
+    const std::string start = "Pid not found in: " + noPid.substr(3, 100) + "...";
+    EXPECT_EQ(failure.substr(0, start.size()), start);
+    EXPECT_EQ(failure.substr(start.size()), " (" + page1 + ")");
+    EXPECT_EQ(failure.find('\n'), std::string::npos);
+
+    server.ReplacePage("ala", 1, GameServer::ListPage(GameServer::Row(Game(25, "a", "b", "zw.", "1:2", "wczoraj"))));
+    EXPECT_EQ(Failure([&] { gm::FetchHeadersPage(M("ala"), 1, headers); }),
+              "Invalid time description: wczoraj (" + page1 + ")");
+
+    std::string longTime(300, '7');
+    EXPECT_EQ(Failure([&] { int length; gm::ParseGameTime(M(longTime), length); }),
+              "Invalid time description: " + longTime.substr(0, 100) + "...");
+
+    server.Fail404(26);
+    EXPECT_EQ(Failure([] { gm::RecordExists(26); }),
+              "responce code not OK (" + server.Root() + "/prze.phtml/26.txt?gid=bb)");
 }
 
 TEST(ServerPages, AStallingServerEndsInATimeOut)

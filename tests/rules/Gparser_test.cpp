@@ -290,6 +290,18 @@ TEST(GParserRead, MalformedTextsFailWithTheirMessages)
         EXPECT_EQ(c.message, ReadFailure(&rules, c.text)) << "text: " << c.text;
 }
 
+// A record text comes from the server: a start row at the ends of the int
+// range is off the board like any other, with or without rules.
+TEST(GParserRead, StartRowsAtTheEndsOfTheIntRangeAreOffTheBoard)
+{
+    const wg::Rules rules = PolishRules();
+    for (const std::string row : {"-2147483648", "2147483647", "-1"}) {
+        const std::string text = "#1 anna : 0\n#2 jan : 0\nabc: h" + row + "+ abc +5\n";
+        EXPECT_EQ(ReadFailure(&rules, text), "Starting point lies outside array") << row;
+        EXPECT_EQ(ReadFailure(nullptr, text), "Starting point lies outside array") << row;
+    }
+}
+
 TEST(GParserRead, FailedReadLeavesTheGameAsItWas)
 {
     const wg::Rules rules = PolishRules();

@@ -208,6 +208,8 @@ TEST(Parser2Errors, DamagedRecordsFailWithTheirMessage)
         {"no Litery line", "Litery\tRuch", "Ruchy\tRuch", "Invalid game format"},
         {"score joined by a minus sign", "Wynik: 10:2", "Wynik: 10-2", "Invalid game format"},
         {"no score line", "Wynik: 10:2", "Remis", "Invalid game format"},
+        {"first score beyond the int range", "Wynik: 10:2", "Wynik: 99999999999:2", "Invalid game format"},
+        {"second score beyond the int range", "Wynik: 10:2", "Wynik: 10:-2147483649", "Invalid game format"},
         {"seven cells", "\t*pas*\t0\t2\n", "\t*pas*\t0\n", "Not enough tokens"},
         {"bare exchange marker", "*wymiana* zab", "*wymiana*", "Invalid game format"},
         {"exchanged tiles not in the rack", "*wymiana* zab", "*wymiana* zzb", "Invalid exchanged tiles"},

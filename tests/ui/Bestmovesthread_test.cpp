@@ -111,6 +111,27 @@ TEST_F(AnalysisThreads, TheWorkerHandsOverEveryMoveThenTheEnd)
     EXPECT_EQ(direct.GetScore(6, 1).best, analizer.GetScore(6, 1).best);
 }
 
+// The line of a move shows its best score as soon as the engine has
+// searched it; the evaluation of its candidates comes after.
+TEST_F(AnalysisThreads, AMovesLineShowsItsBestScoreRightAfterTheSearch)
+{
+    GAnalizer direct;
+    direct.SetEngineMoves(30);
+    direct.SetGame(&objects);
+    direct.FindBestMoves(0);
+    const std::string before = lines->lines[0];
+    auto worker = Start();
+    queue.RunUntil([&] { return lines->lines[0] != before; });
+    EXPECT_EQ(direct.GetBestScore(0), analizer.GetBestScore(0));
+    EXPECT_EQ(view.MoveLine(0), analysistest::M(lines->lines[0]));
+    EXPECT_TRUE(analizer.GetFrame(0).found.candidates.empty());
+    EXPECT_EQ(0, receiver.moves);
+    queue.RunUntil([&] { return receiver.ends == 1; });
+    worker.reset();
+    EXPECT_FALSE(analizer.GetFrame(0).found.candidates.empty());
+    EXPECT_EQ(direct.GetBestScore(0), analizer.GetBestScore(0));
+}
+
 TEST_F(AnalysisThreads, AnalyseAgainManyTimesWhileCallsRun)
 {
     for (int round = 0; round < 15; ++round) {
@@ -142,11 +163,12 @@ TEST_F(AnalysisThreads, ALongGameReplacedByAShorterOneMidRun)
     view.RefreshMoves();
     auto worker = Start();
     queue.RunUntil([&] { return receiver.moves >= 2; });
-    // Stopping ends the worker within one move.
+    // Stopping ends the worker within one move: at most the search and the
+    // evaluation of the move in progress, then the end.
     worker->Terminate();
     const int postedAtStop = queue.Posted();
     worker.reset();
-    EXPECT_LE(queue.Posted(), postedAtStop + 2);
+    EXPECT_LE(queue.Posted(), postedAtStop + 3);
 
     UseRandomGame(8, 4);
     analizer.SetGame(&objects);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "../foundation/ScratchDir.h"
@@ -9,6 +10,19 @@
 #include "UiTest.h"
 
 #include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "platform/Text.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 using bmp::Bitmap;
 using bmp::Point;
@@ -323,6 +337,174 @@ TEST(BitmapTest, AHeaderAnnouncingAHugePictureIsRefusedBeforeReading)
     Bitmap b(1, 1);
     EXPECT_THROW(b.LoadFromData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), mn::mexception);
     EXPECT_EQ(b.Width(), 1);
+}
+
+// The bytes of a bitmap file written by Qt's writer from a picture in the
+// given format.
+std::string QtBitmapFile(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "BMP"));
+    return std::string(data.constData(), size_t(data.size()));
+}
+
+// A 4 x 2 run-length coded 8-bit bitmap with colours 0 red and 1 blue,
+// written by hand. Its codes by default: the bottom row red, the top row
+// blue, blue, red, red.
+std::string RunLengthFile(std::string pixels = std::string("\x04\x00\x00\x00\x02\x01\x02\x00\x00\x01", 10))
+{
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 255);
+    };
+    std::string bytes = "BM";
+    le(bytes, uint32_t(62 + pixels.size()), 4);
+    le(bytes, 0, 4);
+    le(bytes, 62, 4);  // 14 + 40 + two colours
+    for (uint32_t v : {40u, 4u, 2u})
+        le(bytes, v, 4);
+    le(bytes, 1, 2);  // planes
+    le(bytes, 8, 2);  // bits per pixel
+    for (uint32_t v : {1u, uint32_t(pixels.size()), 0u, 0u, 2u, 0u})
+        le(bytes, v, 4);  // run-length coded, its size, resolution, two colours
+    bytes += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);  // red, blue (blue green red 0)
+    return bytes + pixels;
+}
+
+// Every cut of a sound bitmap file is refused and leaves the picture as it
+// was; a cut past the headers says the file is cut short. The rows a cut
+// file lacks never load as whatever the memory held.
+TEST(BitmapTest, ACutFileIsRefusedWhereverItIsCut)
+{
+    uitest::App();
+    ScratchDir dir;
+    // A tiles image as the program writes it (five rows of 5-pixel pictures).
+    const Bitmap tiles = RandomBitmap(25, 30, 5);
+    tiles.SaveToFile(dir.File("tiles.bmp").c_str());
+    QImage indexed(13, 7, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x)
+            indexed.setPixel(x, y, uint((x + y) % 3));
+    QImage mono(21, 6, QImage::Format_Mono);
+    mono.fill(0);
+    for (int i = 0; i < 6; ++i)
+        mono.setPixel(i * 3, i, 1);
+    QImage alpha(9, 5, QImage::Format_ARGB32);
+    alpha.fill(qRgba(40, 80, 120, 200));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the program's 24-bit tiles image", dir.Read("tiles.bmp")},
+        {"8 bits with a colour table", QtBitmapFile(indexed)},
+        {"1 bit", QtBitmapFile(mono)},
+        {"32 bits", QtBitmapFile(alpha)},
+        {"8 bits run-length coded", RunLengthFile()},
+    };
+    for (const Case& c : cases) {
+        const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        Bitmap whole;
+        ASSERT_NO_THROW(whole.LoadFromData(data, c.bytes.size())) << c.name;
+        const size_t pixelsAt = uint8_t(c.bytes[10]) | uint8_t(c.bytes[11]) << 8;
+        for (size_t length = 0; length < c.bytes.size(); ++length) {
+            Bitmap b(1, 3);
+            try {
+                b.LoadFromData(data, length);
+                ADD_FAILURE() << c.name << ": a cut at " << length << " of " << c.bytes.size() << " loaded";
+            } catch (const mn::mexception& e) {
+                if (length >= pixelsAt) {
+                    EXPECT_STREQ(e.msg().c_str(), "Cannot load bitmap: the file is cut short")
+                        << c.name << " cut at " << length;
+                }
+            }
+            EXPECT_EQ(b.Width(), 3);
+            EXPECT_EQ(b.Height(), 1);
+        }
+    }
+    // The sound files read as written.
+    Bitmap b;
+    b.LoadFromFile(dir.File("tiles.bmp").c_str());
+    EXPECT_TRUE(SamePixels(tiles, b, 0x00FFFFFFu));
+    const std::string rle = RunLengthFile();
+    b.LoadFromData(reinterpret_cast<const unsigned char*>(rle.data()), rle.size());
+    const uint32_t red = bmp::RGB(255, 0, 0), blue = bmp::RGB(0, 0, 255);
+    const uint32_t expected[2][4] = {{blue, blue, red, red}, {red, red, red, red}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(b.Pixel(x, y) & 0xFFFFFFu, expected[y][x]) << x << "," << y;
+    // A picture may end its codes early (end of line, end of picture): the
+    // pixels left out are colour 0, whatever the memory held before.
+    for (int round = 0; round < 3; ++round) {
+        const std::string early = RunLengthFile(std::string("\x02\x01\x00\x01", 4));
+        Bitmap noisy(300, 300);
+        noisy.Clear(bmp::RGB(1, 2, 3));
+        noisy = Bitmap();
+        b.LoadFromData(reinterpret_cast<const unsigned char*>(early.data()), early.size());
+        const uint32_t blueFirst[2][4] = {{red, red, red, red}, {blue, blue, red, red}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(b.Pixel(x, y) & 0xFFFFFFu, blueFirst[y][x]) << x << "," << y;
+    }
+}
+
+// The messages are code page 1250 inside the program and become window text
+// once: Qt's reason (in Polish here, as the program installs Qt's Polish
+// texts) and a path with Polish letters read right after that one
+// conversion.
+TEST(BitmapTest, MessagesKeepThePolishLettersOfReasonAndPath)
+{
+    uitest::App();
+    QTranslator polish;
+    ASSERT_TRUE(polish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&polish);
+    ScratchDir dir;
+    Bitmap tiles = RandomBitmap(10, 25, 3);
+    const std::string cut = dir.File("płytki żółte.bmp");
+    tiles.SaveToFile(cut.c_str());
+    // Whole, but 7 bits per pixel: Qt's reader refuses it with its reason.
+    std::string odd = dir.Read("płytki żółte.bmp");
+    odd[28] = 7;
+    QByteArray oddBytes(odd.data(), qsizetype(odd.size()));
+    QBuffer oddBuffer(&oddBytes);
+    QImageReader qt(&oddBuffer, "bmp");
+    ASSERT_TRUE(qt.read().isNull());
+    const QString reason = qt.errorString();
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+    const struct {
+        std::string path;
+        QString reason;
+    } cases[] = {
+        {dir.Write("zła grafika.bmp", odd), reason},
+        {cut, QStringLiteral("the file is cut short")},
+    };
+    for (const auto& c : cases) {
+        Bitmap b;
+        try {
+            b.LoadFromFile(c.path.c_str());
+            ADD_FAILURE() << c.path;
+        } catch (const mn::mexception& e) {
+            EXPECT_EQ(platform::FromCp1250(e.msg()), QStringLiteral("Cannot load bitmap from file: ") +
+                                                         platform::QStringFromPath(c.path) + QStringLiteral(": ") +
+                                                         c.reason);
+        }
+    }
+    // A missing file names itself whole as well.
+    const std::string missing = dir.File("brak ćmy.bmp");
+    try {
+        Bitmap().LoadFromFile(missing.c_str());
+        ADD_FAILURE();
+    } catch (const mn::mexception& e) {
+        const QString start =
+            QStringLiteral("Cannot load bitmap from file: ") + platform::QStringFromPath(missing) + QStringLiteral(": ");
+        EXPECT_TRUE(platform::FromCp1250(e.msg()).startsWith(start)) << e.msg().c_str();
+    }
+    QCoreApplication::removeTranslator(&polish);
+    // The reason came in Polish, with its Polish letters.
+    EXPECT_TRUE(reason.contains(QChar(0x17C)) || reason.contains(QChar(0x107))) << reason.toStdString();
 }
 
 TEST(BitmapTest, OnlyBitmapFilesAreRead)

@@ -9,13 +9,20 @@
 #include "ui/Formgames.h"
 #include "ui/Unit2.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTableView>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +45,37 @@ namespace browsertest {
 
 using analysistest::M;
 using analysistest::S;
+
+const QString HeadersTitle = QStringLiteral("Pobieranie nagłówków gier");
+const QString RecordsTitle = QStringLiteral("Pobieranie zapisów gier");
+
+// Runs action the first time the log gets a line equal to line.
+class OnLogLine {
+public:
+    OnLogLine(QPlainTextEdit* log, const QString& line, std::function<void()> action)
+    {
+        connection_ = QObject::connect(log->document(), &QTextDocument::contentsChanged, [=, this] {
+            if (done_ || log->document()->lastBlock().text() != line)
+                return;
+            done_ = true;
+            action();
+        });
+    }
+    ~OnLogLine() { QObject::disconnect(connection_); }
+    bool Fired() const { return done_; }
+
+private:
+    QMetaObject::Connection connection_;
+    bool done_ = false;
+};
+// A mouse click on the title of a column of the list (scrolled into sight).
+inline void ClickColumnTitle(QTableView* view, int column)
+{
+    view->scrollTo(view->model()->index(0, column));
+    QHeaderView* header = view->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
 
 class Browser : public ::testing::Test {
 protected:
@@ -86,6 +124,18 @@ protected:
             g.record = analysistest::kRecord;
             server.AddGame(login, g);
         }
+    }
+
+    // The group "g" with n games of anna published from pid first, added
+    // and analysed without the engine.
+    void AddAnalysedGames(int n, int first)
+    {
+        Publish("anna", n, first);
+        OpenGroup("g");
+        games->cmbLogins->setEditText(QStringLiteral("anna"));
+        games->cbxAutoAnalysis->setChecked(true);
+        games->cbxNoEngine->setChecked(true);
+        games->btnAddGamesClick();
     }
 
     // Creates (answering Yes) or opens the group.

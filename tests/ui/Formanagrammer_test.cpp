@@ -21,6 +21,8 @@
 
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/Text.h"
+#include "dictionary/Lang.h"
 #include "platform/WindowTest.h"
 
 namespace {
@@ -63,7 +65,7 @@ protected:
 TEST_F(AnagramWindow, ListsTheWordsTheLettersLayAndDescribesTheFirst)
 {
     form.LoadOptions(platform::Settings());
-    EXPECT_EQ(QStringLiteral("LEXORAN?"), form.txtLetters->text());
+    EXPECT_EQ(QStringLiteral("LEKSORAN?"), form.txtLetters->text());
     form.cbxUseAllLetters->setChecked(false);
     form.cbxUpperCase->setChecked(false);
     form.cbxMarkBlanks->setChecked(false);
@@ -80,6 +82,45 @@ TEST_F(AnagramWindow, ListsTheWordsTheLettersLayAndDescribesTheFirst)
     Search("zł?", "*");
     EXPECT_EQ(QStringLiteral("Znalezionych słów: 1"), Lines()[0]);
     SavePng(form, QStringLiteral("anagrams"));
+}
+
+// A first run: the boxes as the settings' defaults fill them search at the
+// first "Szukaj" in the default alphabet, both as loaded and as made.
+TEST_F(AnagramWindow, TheDefaultBoxesSearchAtOnce)
+{
+    for (bool loaded : {false, true}) {
+        if (loaded)
+            form.LoadOptions(platform::Settings());
+        QTest::mouseClick(form.btnStart, Qt::LeftButton);
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes[0].toStdString());
+        EXPECT_TRUE(Lines()[0].startsWith(QStringLiteral("Znalezionych słów: "))) << Lines()[0].toStdString();
+    }
+    // Every letter of the defaults is a letter of the alphabet, "?" or "*".
+    const sc::Language& polish = *objects.GetLanguage();
+    for (const QString& text : {form.txtLetters->text(), form.txtPattern->text()})
+        for (const QChar c : text) {
+            const mn::mstring one = platform::ToCp1250(QString(c));
+            EXPECT_TRUE(polish.IsValidChar(static_cast<unsigned char>(one[0])) || c == QLatin1Char('?') ||
+                        c == QLatin1Char('*'))
+                << QString(c).toStdString();
+        }
+    form.resize(420, 560);
+    SavePng(form, QStringLiteral("anagrams_default_search"));
+}
+
+TEST_F(AnagramWindow, EscClosesTheWindowFromAnyBox)
+{
+    for (QWidget* target : std::initializer_list<QWidget*>{form.txtLetters->Edit(), form.txtPattern->Edit(),
+                                                           form.txtWords, form.btnStart}) {
+        form.show();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible()) << target->metaObject()->className();
+    }
+    // Other keys leave it open.
+    form.show();
+    QTest::keyClick(form.txtLetters->Edit(), Qt::Key_A);
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(AnagramWindow, APatternWithoutGapsChecksOneWord)

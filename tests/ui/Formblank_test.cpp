@@ -7,6 +7,7 @@
 #include "UiTest.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -130,9 +131,14 @@ TEST(TfrmBlankTest, ButtonsShareTheWidthAndTheWindowOpensLeftAboveThePoint)
     const int cw = f.form.width();
     EXPECT_EQ(f.Button("Anuluj")->width(), cw / 2);
     EXPECT_EQ(f.Button("Czyść")->width(), cw - cw / 2);
-    f.form.PlaceNear(QPoint(900, 800));
-    EXPECT_EQ(f.form.frameGeometry().right() + 1, 900);
-    EXPECT_EQ(f.form.frameGeometry().bottom() + 1, 800);
-    f.form.PlaceNear(QPoint(10, 10));
-    EXPECT_EQ(f.form.pos(), QPoint(0, 0));
+    const QRect area = f.form.screen()->availableGeometry();
+    const QPoint inside = area.topLeft() + QPoint(area.width() - 20, area.height() - 20);
+    f.form.PlaceNear(inside);
+    EXPECT_EQ(f.form.frameGeometry().right() + 1, inside.x());
+    EXPECT_EQ(f.form.frameGeometry().bottom() + 1, inside.y());
+    f.form.PlaceNear(area.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(f.form.pos(), area.topLeft());
+    // A point past the screen's edge still leaves the window wholly on it.
+    f.form.PlaceNear(area.bottomRight() + QPoint(300, 300));
+    EXPECT_TRUE(area.contains(f.form.frameGeometry()));
 }

@@ -14,36 +14,16 @@
 #include <QTextBlock>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "repository/Statreport.h"
 
 namespace {
 
 using namespace browsertest;
-
-// Runs action the first time the log gets a line equal to line.
-class OnLogLine {
-public:
-    OnLogLine(QPlainTextEdit* log, const QString& line, std::function<void()> action)
-    {
-        connection_ = QObject::connect(log->document(), &QTextDocument::contentsChanged, [=, this] {
-            if (done_ || log->document()->lastBlock().text() != line)
-                return;
-            done_ = true;
-            action();
-        });
-    }
-    ~OnLogLine() { QObject::disconnect(connection_); }
-    bool Fired() const { return done_; }
-
-private:
-    QMetaObject::Connection connection_;
-    bool done_ = false;
-};
-
-const QString HeadersTitle = QStringLiteral("Pobieranie nagłówków gier");
-const QString RecordsTitle = QStringLiteral("Pobieranie zapisów gier");
 
 TEST_F(Browser, ANewGroupIsCreatedOnYesWithItsNameAsLogin)
 {
@@ -161,6 +141,84 @@ TEST_F(Browser, AddGamesDownloadsAnalysesListsAndSums)
     Png(*report, "browser_report");
     QTest::mouseClick(games->btnStats, Qt::LeftButton);
     Png(*stats, "browser_stats");
+}
+
+// Games chosen with the mouse stay chosen when the list is sorted by a click
+// on a column title; the statistics and the report count those games, in
+// the new order of the list.
+TEST_F(Browser, TheSelectionFollowsItsGamesWhenTheListIsSorted)
+{
+    AddAnalysedGames(12, 100);
+    games->resize(1000, 640);
+    games->show();
+    GamesListModel& list = games->List();
+    ASSERT_EQ(list.Count(), 12);
+    QTableView* view = games->lsvGames;
+    auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(list.index(row, 0)).center());
+    };
+    auto clickTitle = [&](const char* title) {
+        for (int c = 0; c < GamesListModel::ColumnCount; ++c)
+            if (QString::fromUtf8(GamesColumns[c].title) == QString::fromUtf8(title))
+                return ClickColumnTitle(view, c);
+        ADD_FAILURE() << title;
+    };
+    auto shownPids = [&] {
+        std::vector<int> pids;
+        for (int row = 0; row < list.Count(); ++row)
+            pids.push_back(list.HeaderAt(row).pid);
+        return pids;
+    };
+    // The selected games in the order the list shows them.
+    auto selectedPids = [&] {
+        std::vector<int> rows, pids;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        for (int row : rows)
+            pids.push_back(list.HeaderAt(row).pid);
+        return pids;
+    };
+    // The chosen games in the order the list shows them.
+    auto inListOrder = [&](const std::set<int>& chosen) {
+        std::vector<int> pids;
+        for (int pid : shownPids())
+            if (chosen.count(pid) != 0)
+                pids.push_back(pid);
+        return pids;
+    };
+    auto reportPids = [&] {
+        std::vector<int> pids;
+        for (const gm::Report& r : games->Reports())
+            pids.push_back(r.pid);
+        return pids;
+    };
+
+    // Newest first: rows 1, 3 and 4 are games 110, 108 and 107.
+    clickRow(1, {});
+    clickRow(3, Qt::ControlModifier);
+    clickRow(4, Qt::ControlModifier);
+    const std::set<int> chosen = {107, 108, 110};
+    ASSERT_EQ(selectedPids(), (std::vector<int>{110, 108, 107}));
+
+    // "Wynik" descending puts the won games ("zw.") before the others; the
+    // order of the rows changes, the chosen games do not.
+    const std::vector<int> before = shownPids();
+    for (const char* title : {"Wynik", "Wynik", "Id", "Data"}) {
+        clickTitle(title);
+        ASSERT_EQ(selectedPids(), inListOrder(chosen)) << title;
+        QTest::mouseClick(games->btnStats, Qt::LeftButton);
+        EXPECT_EQ(reportPids(), inListOrder(chosen)) << title;
+        EXPECT_EQ(stats->RowCount(), 3) << title;
+        QTest::mouseClick(games->btnSummary, Qt::LeftButton);
+        EXPECT_EQ(reportPids(), inListOrder(chosen)) << title;
+        EXPECT_EQ(games->Summary().games, 3) << title;
+    }
+    EXPECT_NE(shownPids(), before);
+    QString expected = platform::FromCp1250(gm::PrintSummary(games->Summary()));
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(report->txtSummary->toPlainText(), expected);
+    Png(*games, "browser_sorted_selection");
 }
 
 TEST_F(Browser, AStopDuringTheHeaderDownloadStoresNothingOfTheLogin)
@@ -333,6 +391,51 @@ TEST_F(Browser, AGameOpensFromTheListInTheAnalysisWindow)
     ASSERT_NE(objects.GetGame(), nullptr);
     EXPECT_EQ(S(objects.GetGame()->players[0].name), "anna");
     WaitForAnalysis();
+}
+
+// A game the analysis refuses closes the analysis window, as it does when
+// opened from the main window: the window never goes on showing the game
+// before under the refused game's title.
+TEST_F(Browser, ARefusedGameLeavesNoAnalysisUnderItsTitle)
+{
+    Publish("anna", 2, 60);
+    lxtest::ServerGame three;
+    three.pid = 70;
+    three.login1 = "anna";
+    three.login2 = "jan";
+    three.scores = "10:20";
+    three.result = "po.";
+    three.time = "2009-08-01 12:00:00 (0)";
+    three.record = "#3 ewa : 0\n" + analysistest::kRecord;
+    server.AddGame("anna", three);
+    OpenGroup("g");
+    games->cmbLogins->setEditText(QStringLiteral("anna"));
+    games->btnAddGamesClick();
+    ASSERT_EQ(games->List().Count(), 3);
+    TForm2& analysis = AnalysisWindow();
+    games->show();
+    QStringList boxes;
+    platform::ScopedResponder record([&](const platform::MessageRequest& r) {
+        boxes << r.text;
+        return platform::Answer::Ok;
+    });
+
+    const auto open = [&](int pid) {
+        for (int row = 0; row < games->List().Count(); ++row)
+            if (games->List().HeaderAt(row).pid == pid) {
+                const QRect cell = games->lsvGames->visualRect(games->List().index(row, 0));
+                QTest::mouseClick(games->lsvGames->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(games->lsvGames->viewport(), Qt::LeftButton, {}, cell.center());
+                return;
+            }
+        FAIL() << "no row for pid " << pid;
+    };
+    open(60);
+    ASSERT_TRUE(analysis.isVisible());
+    WaitForAnalysis();
+    open(70);
+    EXPECT_FALSE(analysis.isVisible());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Nieprawidłowa liczba graczy")});
 }
 
 TEST_F(Browser, FixHeadersReopensTheGroupFromDisk)

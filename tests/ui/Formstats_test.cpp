@@ -135,14 +135,36 @@ TEST_F(StatsWindow, CellsSortingAndWidths)
     EXPECT_EQ(form.RowCount(), 0);
 }
 
+// A row chosen with the mouse stays on its report when a click on a column
+// title sorts the list, in either direction.
+TEST_F(StatsWindow, TheSelectedRowFollowsItsReportThroughSorts)
+{
+    MakeReports();
+    form.resize(900, 300);
+    form.show();
+    QTableView* view = form.lsvStats;
+    auto selectedPid = [&] {
+        const QModelIndexList rows = view->selectionModel()->selectedRows();
+        return rows.size() == 1 ? form.ReportAt(rows.first().row()).pid : -1;
+    };
+    // Row 2 shows the report of game 20.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+    ASSERT_EQ(selectedPid(), 20);
+    const int pass = Column("Pasy");
+    ASSERT_GE(pass, 0);
+    for (int column : {pass, pass, 0, 0}) {
+        const std::vector<int> before = Pids();
+        ClickColumnTitle(view, column);
+        EXPECT_NE(Pids(), before) << column;
+        EXPECT_EQ(selectedPid(), 20) << column;
+        EXPECT_EQ(form.ReportAt(view->currentIndex().row()).pid, 20) << column;
+    }
+    SavePng(form, QStringLiteral("stats_sorted_selection"));
+}
+
 TEST_F(Browser, StatisticsOpenAGameAndFollowTheFilterAndColumns)
 {
-    Publish("anna", 5, 300);
-    OpenGroup("g");
-    games->cmbLogins->setEditText(QStringLiteral("anna"));
-    games->cbxAutoAnalysis->setChecked(true);
-    games->cbxNoEngine->setChecked(true);
-    games->btnAddGamesClick();
+    AddAnalysedGames(5, 300);
     games->ShowStats();
     ASSERT_EQ(stats->RowCount(), 5);
 

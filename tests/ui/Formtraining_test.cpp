@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,7 +55,7 @@ Key Plain(int key) { return Key{key, Qt::NoModifier, "", 0}; }
 
 class TrainingWindow : public ::testing::Test {
 protected:
-    TrainingWindow() : world(PolishRules(), kWords)
+    explicit TrainingWindow(const std::vector<std::string>& words = kWords) : world(PolishRules(), words)
     {
         objects.LoadRules(M(world.rulesPath), nullptr);
         objects.LoadTiles(M(uitest::BuiltTilesImage()));
@@ -368,6 +369,49 @@ TEST_F(TrainingWindow, BlanksTakeTypedLettersAndTheBlankWindowsChoice)
     SavePng(*form, QStringLiteral("training-blanks"));
 }
 
+// A bare blank sent on the word row is no letter: the word is judged as
+// laid, and laid again only its letters come back; the blank stays a bare
+// blank in the rack.
+TEST_F(TrainingWindow, ABareBlankSentOnTheRowIsNotTypedAgain)
+{
+    Start(2);
+    const std::string rack = S(form->Game().Rack());
+    struct Case {
+        const char* what;
+        std::vector<bool> blankFirst;  // per tile laid: the bare blank (true) or a plain letter
+    };
+    const std::vector<Case> cases = {
+        {"a letter, then the bare blank", {false, true}},
+        {"the bare blank, then a letter", {true, false}},
+        {"the bare blank alone", {true}},
+    };
+    for (const Case& c : cases) {
+        Press(Plain(Qt::Key_Delete));
+        std::string letters;
+        for (bool blank : c.blankFirst) {
+            const mn::mstring inRack = form->RackLetters();
+            int slot = 0;
+            while (slot < int(inRack.length()) &&
+                   (inRack[slot] == 0 || (static_cast<unsigned char>(inRack[slot]) == 0x80) != blank))
+                ++slot;
+            ASSERT_LT(slot, int(inRack.length())) << c.what;
+            if (!blank)
+                letters += Shown(mn::mstring(&inRack[slot], 1));
+            QTest::mouseClick(form->pbxRacks, Qt::RightButton, Qt::NoModifier, SlotCentre(slot));
+        }
+        ASSERT_EQ(c.blankFirst.size(), form->RowWord().length()) << c.what;
+        Press(Plain(Qt::Key_Return));
+        EXPECT_EQ("", Row()) << c.what;
+        Press(Plain(Qt::Key_Return));
+        EXPECT_EQ(letters, Row()) << c.what;
+        // Both blanks are bare blanks, on the row or in the rack.
+        EXPECT_EQ(rack, Sorted(S(form->RowWord()) + S(form->RackLetters()))) << c.what;
+        EXPECT_TRUE(boxes.empty()) << c.what << ": " << boxes.front().toStdString();
+        boxes.clear();
+    }
+    SavePng(*form, QStringLiteral("training-bare-blank"));
+}
+
 TEST_F(TrainingWindow, APressOnAWordShowsItsMeaning)
 {
     Start();
@@ -375,7 +419,7 @@ TEST_F(TrainingWindow, APressOnAWordShowsItsMeaning)
         Press(Text(letter));
     Press(Plain(Qt::Key_Return));
     QWidget* grid = form->stgWords->viewport();
-    const QRect cell = form->stgWords->visualRect(form->stgWords->model()->index(2, 1));
+    const QRect cell = form->stgWords->CellRect(2, 1);
     QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_TRUE(form->MeaningShown());
     EXPECT_EQ(QStringLiteral("łza - łza - łza: opis"), form->Memo1->toPlainText());
@@ -387,10 +431,159 @@ TEST_F(TrainingWindow, APressOnAWordShowsItsMeaning)
     EXPECT_TRUE(form->MeaningShown());
     Press(Plain(Qt::Key_Escape));
     EXPECT_FALSE(form->MeaningShown());
-    const QRect hidden = form->stgWords->visualRect(form->stgWords->model()->index(3, 1));
+    const QRect hidden = form->stgWords->CellRect(3, 1);
     QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, hidden.center());
     EXPECT_EQ(QString(), form->Memo1->toPlainText());
     QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, hidden.center());
+}
+
+} // namespace
+
+namespace {
+
+// "zażółcić" and every three-letter string of its distinct letters: a
+// column of 336 words, far longer than the grid.
+std::vector<std::string> LongColumnWords()
+{
+    const std::vector<std::string> letters = {"z", "a", "ż", "ó", "ł", "c", "i", "ć"};
+    std::vector<std::string> words = {"zażółcić"};
+    for (size_t a = 0; a < letters.size(); ++a)
+        for (size_t b = 0; b < letters.size(); ++b)
+            for (size_t c = 0; c < letters.size(); ++c)
+                if (a != b && b != c && a != c)
+                    words.push_back(letters[a] + letters[b] + letters[c]);
+    return words;
+}
+
+class LongColumnsWindow : public TrainingWindow {
+protected:
+    LongColumnsWindow() : TrainingWindow(LongColumnWords()) {}
+};
+
+// The two header rows (lengths and counts) stay at the top of the grid
+// however far a long column is scrolled, at the default size and at the
+// smallest the window allows.
+TEST_F(LongColumnsWindow, TheHeaderRowsStayInSightInLongColumns)
+{
+    Start();
+    ASSERT_EQ(2 + 336, form->stgWords->rowCount());
+    ASSERT_EQ("0 z 336", Cell(1, 1));
+    answer = platform::Answer::Yes;
+    Press(Plain(Qt::Key_F2));  // gives up: every word in capitals
+    ASSERT_EQ("Start", form->btnNext->text().toStdString());
+    struct Size {
+        const char* name;
+        QSize size;
+    };
+    for (const Size& size : {Size{"default", form->size()}, Size{"small", form->minimumSize()}}) {
+        form->resize(size.size);
+        QApplication::processEvents();
+        WordGrid& grid = *form->stgWords;
+        grid.scrollToTop();
+        const QImage top = grid.grab().toImage();
+        grid.scrollToBottom();
+        QApplication::processEvents();
+        const QImage bottom = grid.grab().toImage();
+        // Two rows of the grid's own height below its frame, left of the
+        // scroll bar.
+        const int headerBottom = grid.frameWidth() + 2 * grid.verticalHeader()->defaultSectionSize();
+        const int width = grid.frameWidth() + grid.viewport()->width();
+        ASSERT_LT(headerBottom + 20, top.height()) << size.name;
+        EXPECT_TRUE(top.copy(0, 0, width, headerBottom) == bottom.copy(0, 0, width, headerBottom)) << size.name;
+        EXPECT_FALSE(top.copy(0, headerBottom, width, top.height() - headerBottom) ==
+                     bottom.copy(0, headerBottom, width, bottom.height() - headerBottom))
+            << size.name;
+        SavePng(*form, QStringLiteral("training-long-columns-") + QString::fromUtf8(size.name));
+    }
+    EXPECT_TRUE(boxes.size() == 1) << boxes.size();
+}
+
+} // namespace
+
+namespace {
+
+// The long column's world with a few more words: a four-letter column of
+// two words, a two-letter one, and a second rack ("kotyżala", which lays
+// "kot" and "koty") for the set after.
+std::vector<std::string> RevealWords()
+{
+    std::vector<std::string> words = LongColumnWords();
+    for (const char* w : {"ił", "ciał", "żółć", "kotyżala", "kot", "koty"})
+        words.push_back(w);
+    return words;
+}
+
+class RevealWindow : public TrainingWindow {
+protected:
+    RevealWindow() : TrainingWindow(RevealWords()) {}
+
+    // Row 1 of every column, lengths 2 to 8.
+    std::vector<std::string> Counts() const
+    {
+        std::vector<std::string> counts;
+        for (int col = 0; col < form->stgWords->columnCount(); ++col)
+            counts.push_back(Cell(1, col));
+        return counts;
+    }
+    // The grid row of a word (UTF-8).
+    int RowOf(const std::string& word) const
+    {
+        const std::vector<mn::mstring>& order = form->Game().Order(int(Cp1250(word).size()));
+        const auto at = std::find(order.begin(), order.end(), M(world.Codes(Cp1250(word))));
+        return WordGrid::FixedRows + int(at - order.begin());
+    }
+    void Send(const std::vector<const char*>& letters)
+    {
+        for (const char* letter : letters)
+            Press(Text(letter));
+        Press(Plain(Qt::Key_Return));
+    }
+};
+
+// The count row tells what the player found, typed or uncovered whole by
+// hints; words shown by revealing or giving up are not counted.
+TEST_F(RevealWindow, TheCountRowKeepsThePlayersFindsWhenWordsAreRevealed)
+{
+    Start();
+    ASSERT_EQ(Sorted(world.Codes(Cp1250("zażółcić"))), S(form->Game().Rack()));
+    Send({"z", "a", "ż", "ó", "ł", "c", "i", "ć"});
+    Send({"ż", "ó", "ł", "ć"});
+    Send({"ł", "z", "a"});
+    Send({"c", "i", "ż"});
+    // With the rack's word found the hints go to the longest column left,
+    // "ciał": the fourth uncovers its last letter and finds it.
+    for (int i = 0; i < 4; ++i)
+        Press(Plain(Qt::Key_F3));
+    EXPECT_EQ(QStringLiteral("*.."), Lights());
+    EXPECT_EQ("ciał", Cell(RowOf("ciał"), 2));
+    // The last hint uncovers one letter of a three-letter word.
+    Press(Plain(Qt::Key_F3));
+    EXPECT_EQ("0", form->lblHints->text().toStdString());
+    const std::vector<std::string> found = {"0 z 1", "2 z 336", "2 z 2", "0 z 0", "0 z 0", "0 z 0", "1 z 1"};
+    ASSERT_EQ(found, Counts());
+
+    Press(Plain(Qt::Key_F5));
+    EXPECT_EQ(found, Counts());
+    // The grid shows every word: the revealed ones in capitals.
+    EXPECT_EQ("IŁ", Cell(2, 0));
+    for (int col : {0, 1, 2, 6})
+        for (int row = 2; row < form->stgWords->rowCount(); ++row)
+            EXPECT_EQ(std::string::npos, Cell(row, col).find('-')) << row << ", " << col;
+    form->stgWords->scrollToTop();
+    SavePng(*form, QStringLiteral("training-revealed-counts"));
+
+    // The next set counts from nothing; giving it up reveals it and counts
+    // nothing either.
+    Press(Plain(Qt::Key_F2));
+    ASSERT_EQ(Sorted(world.Codes(Cp1250("kotyżala"))), S(form->Game().Rack()));
+    const std::vector<std::string> none = {"0 z 0", "0 z 1", "0 z 1", "0 z 0", "0 z 0", "0 z 0", "0 z 1"};
+    EXPECT_EQ(none, Counts());
+    answer = platform::Answer::Yes;
+    Press(Plain(Qt::Key_F2));
+    ASSERT_EQ("Start", form->btnNext->text().toStdString());
+    EXPECT_EQ("KOTYŻALA", Cell(2, 6));
+    EXPECT_EQ(none, Counts());
+    SavePng(*form, QStringLiteral("training-given-up-counts"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <filesystem>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -120,6 +121,72 @@ TEST_F(TrainingOptionsWindow, StartCorrectsTheLengthsAndReadsTheThresholdWithEit
     EXPECT_EQ(7, training.Game().Options().MinLength);
     EXPECT_EQ(level, training.Game().Level());
     EXPECT_TRUE(training.isVisible());
+}
+
+// A start whose first draw fails (the threshold of the empty word, 100 %,
+// is above every rack's chance) shows its reason once and leaves the set on
+// screen whole: repainting and typing raise nothing, and the set still
+// plays.
+TEST_F(TrainingOptionsWindow, AFailedStartKeepsTheSetOnScreenAndPlayable)
+{
+    form.SetUserObjects(&objects);
+    form.cseMinLength->setValue(7);
+    form.cseMaxLength->setValue(7);
+    form.cseMinLengthG->setValue(3);
+    form.cseBlankCount->setValue(0);
+    form.cseTileSize->setValue(30);
+    form.cseHintCount->setValue(4);
+    form.txtProbWord->setText(QStringLiteral("kot"));
+    form.txtProbValue->setText(QStringLiteral("0"));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].toStdString();
+    ASSERT_TRUE(training.isVisible());
+    // "trening" is the only word of seven letters.
+    const std::string rack = S(training.Game().Rack());
+    ASSERT_EQ(7u, rack.size());
+    auto gridTexts = [this] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < training.stgWords->rowCount(); ++row)
+            for (int col = 0; col < training.stgWords->columnCount(); ++col)
+                texts.push_back(training.stgWords->Text(row, col).toStdString());
+        return texts;
+    };
+    const std::vector<std::string> grid = gridTexts();
+    ASSERT_EQ("7-literowe", grid.at(size_t(training.stgWords->columnCount() - 1)));
+
+    form.txtProbWord->setText(QString());
+    ASSERT_EQ(QStringLiteral("100,00000000"), form.txtProbValue->text());
+    form.cseMaxLength->setValue(8);
+    form.cseMinLengthG->setValue(4);
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nie można znaleźć nowych słów.")));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("próg prawd.")));
+
+    // The window repaints and takes keys without a word.
+    SavePng(training, QStringLiteral("training-after-failed-start"));
+    QApplication::setActiveWindow(&training);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&training));
+    auto press = [this](int key, const char* text) {
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &training;
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(text));
+        QApplication::sendEvent(target, &event);
+    };
+    for (const char* letter : {"t", "r", "e", "n", "i", "n", "g"})
+        press(0, letter);
+    training.stgWords->viewport()->repaint();
+    EXPECT_EQ(1u, boxes.size()) << boxes.back().toStdString();
+    // The set, its options and its grid are those of before.
+    EXPECT_EQ(rack, S(training.Game().Rack()));
+    EXPECT_EQ(7, training.Game().Options().MaxLength);
+    EXPECT_EQ(3, training.Game().Options().MinLengthG);
+    EXPECT_EQ(grid, gridTexts());
+    EXPECT_EQ(7u, training.RowWord().length());
+    // ... and it plays on: the word laid is judged and scored.
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(1u, boxes.size()) << boxes.back().toStdString();
+    EXPECT_EQ(1u, training.Game().Found(7).size());
+    EXPECT_EQ("trening", training.stgWords->Text(2, training.stgWords->columnCount() - 1).toStdString());
 }
 
 TEST_F(TrainingOptionsWindow, AWordSetsTheThresholdToItsDrawChance)

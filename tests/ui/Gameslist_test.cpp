@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QString>
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "platform/WindowTest.h"
@@ -118,6 +120,46 @@ TEST(GamesList, SortsAsAStableReference)
     EXPECT_EQ(m.Count(), 0);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_GT(m.Generation(), generation);
+}
+
+// The selection and the current row follow their games through every sort:
+// random headers, a random set of selected games, random clicks.
+TEST(GamesList, TheSelectionFollowsItsGamesThroughSorts)
+{
+    TestApp();
+    std::mt19937 rng(19);
+    std::vector<gm::StrHeader> headers;
+    const char* names[] = {"ala", "bob", "\x9C" "wistak"};
+    for (int i = 0; i < 200; ++i)
+        headers.push_back(Make(5000 + i, static_cast<int>(rng() % 30), static_cast<int>(rng() % 5), names[rng() % 3],
+                               names[rng() % 3], static_cast<int>(rng() % 5) - 1, static_cast<int>(rng() % 7), 0));
+    GamesListModel m;
+    m.SetHeaders(headers);
+    QItemSelectionModel selection(&m);
+    auto selectedPids = [&] {
+        std::set<int> pids;
+        for (const QModelIndex& index : selection.selectedRows())
+            pids.insert(m.HeaderAt(index.row()).pid);
+        return pids;
+    };
+    for (int round = 0; round < 10; ++round) {
+        selection.clear();
+        std::set<int> chosen;
+        for (int row = 0; row < m.Count(); ++row)
+            if (rng() % 4 == 0) {
+                selection.select(m.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                chosen.insert(m.HeaderAt(row).pid);
+            }
+        const int currentRow = static_cast<int>(rng() % static_cast<unsigned>(m.Count()));
+        selection.setCurrentIndex(m.index(currentRow, 3), QItemSelectionModel::NoUpdate);
+        const int currentPid = m.HeaderAt(currentRow).pid;
+        for (int step = 0; step < 6; ++step) {
+            m.ColumnClick(static_cast<int>(rng() % 10));
+            ASSERT_EQ(selectedPids(), chosen) << "round " << round << " key " << m.SortKey();
+            ASSERT_EQ(m.HeaderAt(selection.currentIndex().row()).pid, currentPid);
+            EXPECT_EQ(selection.currentIndex().column(), 3);
+        }
+    }
 }
 
 }  // namespace

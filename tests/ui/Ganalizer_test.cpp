@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "AnalysisFixture.h"
+#include "foundation/ScratchDir.h"
+#include "rules/Gparser.h"
 #include "dictionary/Dict.h"
 #include "engine/Wgengine.h"
 #include "foundation/Mexception.h"
@@ -323,6 +327,199 @@ TEST_F(GAnalizerTest, WordsHooksAndEndValue)
     EXPECT_EQ(13, ending.EndValue(0));  // jan's abelisk
     EXPECT_EQ(8, ending.EndValue(5));   // jan's last: anna's last rack sdog_en
     EXPECT_EQ(13, ending.EndValue(6));  // the end: jan's last rack bliskuu
+}
+
+// A shared-rack game as the game window hands it over: every move is
+// analysed from the board and rack its seat was asked to move from, the
+// board gets only each round's best move, and no seat beats the engine.
+TEST(GAnalizerSharedRack, EachMoveIsAnalysedFromTheBoardAndRackItWasPlayedFrom)
+{
+    UserObjects objects;
+    analysistest::LoadWorld(objects);
+    const analysistest::SharedRackPlay play = analysistest::PlaySharedRack(objects, "WwXWwWPPWWW", 21);
+    objects.SetGame(play.record);
+    GAnalizer analizer;
+    analizer.SetEngineMoves(20);
+    analizer.SetSampleCount(5);
+    analizer.SetSeed(4);
+    analizer.SetGame(&objects);
+    EXPECT_TRUE(analizer.IsSharedRack());
+    const int moves = analizer.GetGame().MoveCount();
+    ASSERT_EQ(12, moves);  // the last round is made whole by a pass
+    ASSERT_EQ(moves + 1, analizer.FrameCount());
+    const uint32_t kinds = static_cast<uint32_t>(objects.GetRules()->Tiles.size());
+    auto sorted = [](const mn::mstring& rack) {
+        std::string tiles;
+        for (char c : rack)
+            if (c != 0)
+                tiles += static_cast<char>(sc::ToTileCode(static_cast<unsigned char>(c)));
+        std::sort(tiles.begin(), tiles.end());
+        return tiles;
+    };
+    for (size_t i = 0; i < play.seen.size(); ++i) {
+        const wg::Status& frame = analizer.GetFrame(static_cast<int>(i)).position;
+        EXPECT_TRUE(std::equal(frame.board.begin(), frame.board.end(), play.seen[i].board.begin())) << "move " << i;
+        EXPECT_EQ(sorted(play.seen[i].RackLetters()), sorted(frame.RackLetters())) << "move " << i;
+        const mn::random_bag& unseen = analizer.GetFrame(static_cast<int>(i)).unseen;
+        for (uint32_t t = 0; t < kinds; ++t)
+            EXPECT_EQ(play.unseen[i].Count(t), unseen.Count(t)) << "move " << i << " tile " << t;
+    }
+    // The picture of the position after i moves holds the board move i was
+    // asked from; within a round the move before it shows too, marked.
+    for (size_t i = 0; i < play.seen.size(); ++i) {
+        GStatus picture;
+        analizer.GetPosition(static_cast<int>(i), picture);
+        const mn::array2<unsigned char>& board = play.seen[i].board;
+        for (uint32_t r = 0; r < board.rows(); ++r)
+            for (uint32_t c = 0; c < board.cols(); ++c) {
+                const int shown = picture.board[r][c];
+                if (board[r][c] != 0) {
+                    EXPECT_EQ(board[r][c], std::abs(shown)) << "move " << i << " at " << r << "," << c;
+                } else if (shown != 0) {
+                    EXPECT_TRUE(shown < 0 && i % 2 == 1) << "move " << i << " at " << r << "," << c;
+                }
+            }
+    }
+    const wg::Status& end = analizer.GetFrame(moves).position;
+    EXPECT_TRUE(std::equal(end.board.begin(), end.board.end(), play.board.begin()));
+    GStatus last;
+    analizer.GetPosition(moves, last);
+    for (uint32_t r = 0; r < play.board.rows(); ++r)
+        for (uint32_t c = 0; c < play.board.cols(); ++c)
+            EXPECT_EQ(play.board[r][c], std::abs(last.board[r][c])) << r << "," << c;
+    EXPECT_TRUE(std::equal(last.racks[0].begin(), last.racks[0].end(), last.racks[1].begin()));
+    for (uint32_t r = 0; r < play.board.rows(); ++r)
+        for (uint32_t c = 0; c < play.board.cols(); ++c) {
+            const int laid = analizer.GetFieldMove(static_cast<int>(r), static_cast<int>(c));
+            EXPECT_EQ(play.board[r][c] != 0, laid > 0) << r << "," << c;
+            if (laid > 0) {
+                EXPECT_EQ(gp::Move::Word, analizer.GetGame().GetMove(laid - 1).kind);
+            }
+        }
+
+    for (int i = 0; i < moves; ++i) {
+        analizer.FindBestMoves(i);
+        analizer.EvaluatePosition(i);
+        EXPECT_EQ(0, analizer.EndValue(i));
+        const gp::Move& move = analizer.GetGame().GetMove(i);
+        if (move.kind == gp::Move::Word) {
+            EXPECT_LE(move.points, analizer.GetBestScore(i)) << "move " << i;
+        }
+    }
+    analizer.SumUpScores();
+    for (int p = 0; p < 2; ++p) {
+        const GScore& sums = analizer.GetScore(moves, p);
+        EXPECT_GT(sums.score, 0);
+        EXPECT_LE(sums.score, sums.best) << p;
+        EXPECT_EQ(play.record.players[static_cast<uint32_t>(p)].number, sums.score);
+    }
+}
+
+// Saved as a record text and read back, the game has lost which squares
+// each seat's word found empty (the reader lays every word): it is refused
+// with a message, and the analysis stays as it was.
+TEST(GAnalizerSharedRack, ASavedRecordThatCannotBeReplayedIsRefused)
+{
+    UserObjects objects;
+    analysistest::LoadWorld(objects);
+    GAnalizer analizer;
+    analizer.SetGame(&objects);
+    const unsigned generation = analizer.Generation();
+    const analysistest::SharedRackPlay play = analysistest::PlaySharedRack(objects, "WwWW", 5);
+    ScratchDir dir;
+    const std::string path = dir.File("belgijka.txt");
+    gp::GParser(nullptr).Write(M(path), play.record);
+    gp::Game saved;
+    gp::GParser(objects.GetRules()).ParseFile(M(path), saved);
+    objects.SetGame(saved);
+    try {
+        analizer.SetGame(&objects);
+        FAIL() << "analysed";
+    } catch (const mn::mexception& e) {
+        EXPECT_EQ(0u, S(e.msg()).find("Nie mo\xBFna przeanalizowa\xE6 gry w trybie Belgijka: ruch 2 "));
+        EXPECT_NE(std::string::npos, S(e.msg()).find("\x84game\x94"));
+    }
+    EXPECT_EQ(generation, analizer.Generation());
+    EXPECT_FALSE(analizer.IsSharedRack());
+    EXPECT_EQ(7, analizer.FrameCount());
+}
+
+// A saved record whose seats' words never meet keeps everything the replay
+// needs: it is analysed round by round.
+TEST(GAnalizerSharedRack, ASavedRecordWhoseWordsNeverMeetIsReplayed)
+{
+    UserObjects objects;
+    analysistest::LoadWorld(objects);
+    const std::string text =
+        "#1 anna : 17\n#2 jan : 7\n"
+        "1. abcdefg: h8- cab +10\ngfedcba: e5+ fed +3\n"
+        "2. defghij: a1- hid +7\njihgfed: a3- fig +4\n";
+    gp::Game game;
+    gp::GParser(objects.GetRules()).ParseText(M(text), game);
+    objects.SetGame(game);
+    GAnalizer analizer;
+    analizer.SetGame(&objects);
+    ASSERT_TRUE(analizer.IsSharedRack());
+    ASSERT_EQ(5, analizer.FrameCount());
+    auto at = [&](int frame, int row, int col) { return analizer.GetFrame(frame).position.board[row][col]; };
+    // Both seats of round 1 start from the empty board; cab (10) is laid,
+    // fed (3) is not; in round 2 hid (7) is laid, fig (4) is not.
+    EXPECT_EQ(0, at(1, 7, 7));
+    EXPECT_NE(0, at(2, 7, 7));
+    EXPECT_EQ(0, at(2, 4, 4));
+    EXPECT_NE(0, at(4, 0, 0));
+    EXPECT_EQ(0, at(4, 2, 0));
+    EXPECT_EQ(1, analizer.GetFieldMove(7, 8));
+    EXPECT_EQ(0, analizer.GetFieldMove(5, 4));
+    EXPECT_EQ(3, analizer.GetFieldMove(0, 1));
+    EXPECT_EQ(0, analizer.GetFieldMove(2, 1));
+    // One rack is out of the bag at first, and the three tiles drawn after
+    // round 1.
+    const uint32_t all = static_cast<uint32_t>(objects.GetRules()->TotalTileCount());
+    const uint32_t totals[] = {all - 7, all - 7, all - 10, all - 10, all - 10};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(totals[i], analizer.GetFrame(i).unseen.Total()) << "frame " << i;
+}
+
+// Which records are taken for shared-rack games: those whose every complete
+// round holds one rack's tiles, in any order.
+TEST(GAnalizerSharedRack, ARecordIsSharedRackWhenEveryRoundHoldsOneRack)
+{
+    const struct {
+        std::vector<std::string> racks;
+        bool shared;
+    } cases[] = {
+        {{"abc", "cab"}, true},
+        {{"abc", "cab", "xyz"}, true},  // an unfinished round says nothing
+        {{"ab_", "_ba", "xyz", "zyx"}, true},
+        {{"abc", "abd"}, false},
+        {{"abc", "cab", "xyz", "xyy"}, false},
+        {{"abc"}, false},   // no complete round
+        {{"", ""}, false},  // racks unknown
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        gp::Game game;
+        game.players = mn::array<gp::Player>(2, gp::Player("x", 0));
+        game.moves = mn::array<gp::Move>(static_cast<uint32_t>(c.racks.size()));
+        for (size_t i = 0; i < c.racks.size(); ++i) {
+            game.moves[static_cast<uint32_t>(i)].kind = gp::Move::Pass;
+            game.moves[static_cast<uint32_t>(i)].rack = M(c.racks[i]);
+        }
+        GValidator::EncodeMoves(sc::Language(sc::Language::English), game);
+        EXPECT_EQ(c.shared, GAnalizer::IsSharedRackGame(game)) << ::testing::PrintToString(c.racks);
+        if (c.shared) {
+            // Rack points at the end belong to the normal game only.
+            game.moves[1].kind = gp::Move::EndRack;
+            EXPECT_FALSE(GAnalizer::IsSharedRackGame(game));
+        }
+    }
+    // A single player plays no rounds with anybody.
+    gp::Game alone;
+    alone.players = mn::array<gp::Player>(1, gp::Player("x", 0));
+    alone.moves = mn::array<gp::Move>(2);
+    alone.moves[0].rack = alone.moves[1].rack = "ab";
+    EXPECT_FALSE(GAnalizer::IsSharedRackGame(alone));
 }
 
 TEST(GAnalizerEmpty, AGameWithoutMovesHasOneFrame)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "../foundation/ScratchDir.h"
 #include "foundation/Mexception.h"
@@ -82,6 +84,16 @@ TEST(GTileSetTest, RefusedImageLeavesTheTileSetWhole)
     }
     ScratchDir dir;
     EXPECT_THROW(set.Load(dir.Write("x.bmp", "BMjunk").c_str()), mn::mexception);
+    // A tiles image cut short: its last rows are missing from the file.
+    MakeImage(300, 100, 20, 20).SaveToFile(dir.File("cut.bmp").c_str());
+    std::filesystem::resize_file(dir.File("cut.bmp"), std::filesystem::file_size(dir.File("cut.bmp")) - 900);
+    try {
+        set.Load(dir.File("cut.bmp").c_str());
+        ADD_FAILURE();
+    } catch (const mn::mexception& e) {
+        EXPECT_EQ(std::string(e.msg().c_str()),
+                  "Cannot load bitmap from file: " + dir.File("cut.bmp") + ": the file is cut short");
+    }
     EXPECT_EQ(set.LetterCount(), 20);
     EXPECT_EQ(set.TileSize(), mn::point<int>(50, 50));
     EXPECT_EQ(set.GetTile(5).Pixel(10, 10), before.Pixel(10, 10));

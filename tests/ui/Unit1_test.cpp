@@ -9,26 +9,43 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "ui/Formanagrammer.h"
 #include "ui/Formblank.h"
+#include "ui/Formfilter.h"
+#include "ui/Formgame.h"
+#include "ui/Formgamemode.h"
+#include "ui/Formgames.h"
 #include "ui/Formoptions.h"
 #include "ui/Formprogress.h"
+#include "ui/Formreport.h"
+#include "ui/Formstatcols.h"
+#include "ui/Formstats.h"
+#include "ui/Formtraining.h"
+#include "ui/Formtrainingopts.h"
+#include "ui/Liveness.h"
 #include "ui/UiTest.h"
+#include "tests/repository/GameServer.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -244,6 +261,9 @@ QString OtherValue(const VclOptDesc& desc, const QString& current)
 
 TEST_F(MainWindowTest, EveryBindingSurvivesARestart)
 {
+    // The analysis window narrower than the screen: moved and grown by the
+    // values below, both windows still fit on it.
+    dir.Write("lexoran.ini", "[Visual]\r\nForm2Width=600\r\n");
     TForm1& first = Open();
     QStringList written;
     for (const VclOptDesc& desc : first.SettingsTable()) {
@@ -295,6 +315,33 @@ TEST_F(MainWindowTest, HandAddedKeysAndServerAddressesSurviveAWrite)
     EXPECT_NE(text.find("PidMarker=/gra/"), std::string::npos);
     EXPECT_NE(text.find("TxtPattern=http://127.0.0.1:8080/gra/_PID_.txt?gid=xy"), std::string::npos);
     gServerURLs = ServerURLs();
+}
+
+// A value with blanks at its ends comes back as it was typed.
+TEST_F(MainWindowTest, PathsWithBlanksAtTheirEndsSurviveARestart)
+{
+    TForm1& first = Open();
+    first.fraWordList->SetPath(QStringLiteral("  moje słowa.txt "));
+    first.fraTiles->SetPath(QStringLiteral("\"płytki\".bmp"));
+    Close();
+    EXPECT_NE(SettingsText().find("WordList=\"  moje s\xC5\x82owa.txt \"\r\n"), std::string::npos);
+    TForm1& second = Open();
+    EXPECT_EQ(second.fraWordList->Path(), QStringLiteral("  moje słowa.txt "));
+    EXPECT_EQ(second.fraTiles->Path(), QStringLiteral("\"płytki\".bmp"));
+}
+
+// The settings file of the program's Windows days is code page 1250.
+TEST_F(MainWindowTest, ACodePage1250SettingsFileKeepsItsPolishLetters)
+{
+    dir.Write("lexoran.ini", "[Dicts]\r\nWordList=s\xB3owa \xBF\xF3\xB3te.txt\r\n[Own]\r\nMine=\x8C\xE6\r\n");
+    TForm1& form = Open();
+    EXPECT_EQ(form.fraWordList->Path(), QStringLiteral("słowa żółte.txt"));
+    Close();
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("WordList=s\xC5\x82owa \xC5\xBC\xC3\xB3\xC5\x82te.txt\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Mine=\xC5\x9A\xC4\x87\r\n"), std::string::npos);
+    TForm1& again = Open();
+    EXPECT_EQ(again.fraWordList->Path(), QStringLiteral("słowa żółte.txt"));
 }
 
 TEST_F(MainWindowTest, OneBadValueTakesItsDefaultAndTheRestIsRead)
@@ -460,6 +507,38 @@ TEST_F(MainWindowTest, BuildingTheDictionariesLogsEachResult)
     EXPECT_EQ(boxes.size(), 1);
 }
 
+// While the dictionaries are built the pointer shows the wait cursor over
+// the main window; the arrow comes back however the build ends.
+TEST_F(MainWindowTest, BuildingShowsTheWaitCursorAndGivesTheArrowBack)
+{
+    struct Case {
+        const char* name;
+        const char* mainDict;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"built", "main.dic", "Czas = N ms"},
+        {"failed", "no/such/folder/main.dic", "*** Nie można utworzyć podst. słownika: "},
+    };
+    for (const Case& c : cases) {
+        TForm1& form = Open();
+        form.fraMainDict->SetPath(QString::fromUtf8(c.mainDict));
+        // The build lets events through before it starts and at every
+        // step: the second timer fires during the build.
+        std::vector<Qt::CursorShape> during;
+        QTimer::singleShot(0, &form, [&] {
+            QTimer::singleShot(0, &form, [&] { during.push_back(form.cursor().shape()); });
+        });
+        QTest::mouseClick(form.btnCreate, Qt::LeftButton);
+        EXPECT_EQ(during, std::vector<Qt::CursorShape>{Qt::WaitCursor}) << c.name;
+        EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor) << c.name;
+        EXPECT_TRUE(form.isEnabled()) << c.name;
+        ASSERT_FALSE(Log().isEmpty()) << c.name;
+        EXPECT_TRUE(Untimed(Log()).back().startsWith(QString::fromUtf8(c.lastLine))) << c.name;
+        Close();
+    }
+}
+
 TEST_F(MainWindowTest, AnsweringNoBuildsNothing)
 {
     fs::remove(dir.File("main.dic"));
@@ -484,6 +563,7 @@ TEST_F(MainWindowTest, ClosingDuringABuildStopsItAndEndsTheProgram)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(frmProgress->isVisible());
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(dir.Read("main.dic"), old);
     EXPECT_NE(SettingsText().find("[Dicts]"), std::string::npos);
 }
@@ -594,6 +674,318 @@ TEST_F(MainWindowTest, TheOptionsWindowSwitchesTheHintsWhenItsBoxChanged)
     });
     QTest::mouseClick(form.btnOptions, Qt::LeftButton);
     EXPECT_TRUE(form.btnLoadAll->toolTip().isEmpty());
+}
+
+// ---------------------------------------------------------------- placement
+
+QRect Area()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// A picture's name with the screen it was taken on: the placement tests run
+// on the default screen and again on a small one.
+std::string OnThisScreen(const std::string& name)
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return name + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// What the screen shows: the available area, and every window in sight
+// drawn where it is, its frame outlined in red.
+QImage ScreenPicture()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage picture(screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(30, 50, 70));
+    QPainter painter(&picture);
+    painter.translate(-screen.topLeft());
+    painter.fillRect(Area(), QColor(70, 110, 150));
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2),
+                            static_cast<QWidget*>(frmGames), static_cast<QWidget*>(frmReport),
+                            static_cast<QWidget*>(frmStats), static_cast<QWidget*>(frmGame),
+                            static_cast<QWidget*>(frmGameMode), static_cast<QWidget*>(frmAnagrammer),
+                            static_cast<QWidget*>(frmTrainingOpts), static_cast<QWidget*>(frmTraining),
+                            static_cast<QWidget*>(frmBlank), static_cast<QWidget*>(frmProgress)}) {
+        if (window == nullptr || !window->isVisible())
+            continue;
+        const QRect frame = window->frameGeometry();
+        painter.fillRect(frame.intersected(screen), QColor(200, 200, 200));
+        // Only what lies on the screen: a window may be far larger.
+        const QRect shown = window->geometry().intersected(screen);
+        if (!shown.isEmpty())
+            painter.drawImage(shown.topLeft(), window->grab(shown.translated(-window->geometry().topLeft())).toImage());
+        painter.setPen(Qt::red);
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    return picture;
+}
+
+::testing::AssertionResult WhollyOnScreen(const QWidget* window)
+{
+    if (!window->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    const QRect frame = window->frameGeometry();
+    if (!Area().contains(frame))
+        return ::testing::AssertionFailure()
+               << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+               << " outside " << Area().width() << "x" << Area().height();
+    return ::testing::AssertionSuccess();
+}
+
+// The frame's left and top as the main window's centring gives them, when
+// the window fits where it lands.
+bool CentredOver(const QWidget* window, const QWidget* owner)
+{
+    const QRect over = owner->frameGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint centred(over.x() + (over.width() - frame.width()) / 2, over.y() + (over.height() - frame.height()) / 2);
+    return frame.topLeft() == centred || !Area().contains(QRect(centred, frame.size()));
+}
+
+// Stored geometry from a larger screen, or damaged: the windows open wholly
+// on this screen, and what is written back is what they show.
+TEST_F(MainWindowTest, StoredGeometryIsBroughtOntoTheScreen)
+{
+    const QRect area = Area();
+    struct Case {
+        const char* name;
+        std::string visual;
+    };
+    const Case cases[] = {
+        {"right of this screen", "Form1Left=" + std::to_string(area.right() + 900) + "\r\n"},
+        {"huge", "Form1Width=999999\r\nForm1Height=999999\r\n"},
+        {"above and left", "Form1Left=-3000\r\nForm1Top=-3000\r\n"},
+        {"below", "Form1Top=" + std::to_string(area.bottom() + 10) + "\r\n"},
+        {"analysis far and huge", "Form2Left=99999\r\nForm2Top=99999\r\nForm2Width=99999\r\nForm2Height=99999\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("lexoran.ini", "[Visual]\r\n" + c.visual);
+        TForm1& form = Open();
+        EXPECT_TRUE(WhollyOnScreen(&form)) << c.name;
+        EXPECT_TRUE(boxes.isEmpty()) << c.name;
+        if (std::string(c.name) == "huge")
+            uitest::SavePng(ScreenPicture(), OnThisScreen("main_window_stored_huge"));
+        Form2->show();
+        EXPECT_TRUE(WhollyOnScreen(Form2)) << c.name;
+        Form2->hide();
+        Close();
+        const platform::Settings written(dir.File("lexoran.ini"));
+        auto value = [&](const char* key) { return written.ReadInteger(QStringLiteral("Visual"), QString::fromUtf8(key), -1); };
+        for (const char* window : {"Form1", "Form2"}) {
+            const std::string w = window;
+            const QRect stored(value((w + "Left").c_str()), value((w + "Top").c_str()), value((w + "Width").c_str()),
+                               value((w + "Height").c_str()));
+            EXPECT_TRUE(area.contains(stored)) << c.name << " " << window << " written back as " << stored.x() << ","
+                                               << stored.y() << " " << stored.width() << "x" << stored.height();
+        }
+    }
+}
+
+// The program as it starts: all fifteen windows, each opened by its command.
+class ProgramWindowsOnScreen : public MainWindowTest {
+protected:
+    TForm1& OpenAll()
+    {
+        Close();
+        CreateWindows();
+        Form1->show();
+        return *Form1;
+    }
+
+    void TearDown() override
+    {
+        if (Form1 != nullptr)
+            Form1->close();
+        FreeWindows();
+        MainWindowTest::TearDown();
+    }
+
+    void SaveScreen(const std::string& name)
+    {
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(workingDir);
+        uitest::SavePng(ScreenPicture(), OnThisScreen(name));
+        QDir::setCurrent(current);
+    }
+
+    // Runs check on the modal window that the click opens, then closes it.
+    void WhileModal(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& check)
+    {
+        bool checked = false;
+        QTimer::singleShot(0, dialog, [&] {
+            check();
+            checked = true;
+            dialog->reject();
+        });
+        QTest::mouseClick(opener, Qt::LeftButton);
+        EXPECT_TRUE(checked);
+    }
+};
+
+// With default settings: the training options centred over the main window
+// with their laid-out size, the training window centred over them.
+TEST_F(ProgramWindowsOnScreen, TheTrainingWindowsOpenCentredAndWhollyOnScreen)
+{
+    TForm1& form = OpenAll();
+    QTest::mouseClick(form.btnTraining, Qt::LeftButton);
+    ASSERT_TRUE(frmTrainingOpts->isVisible()) << Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(WhollyOnScreen(frmTrainingOpts));
+    EXPECT_EQ(frmTrainingOpts->size(), frmTrainingOpts->sizeHint());
+    EXPECT_TRUE(CentredOver(frmTrainingOpts, &form));
+    SaveScreen("training_options");
+
+    // The word list has no word of eight letters.
+    frmTrainingOpts->cseMaxLength->setValue(7);
+    QTest::mouseClick(frmTrainingOpts->btnStart, Qt::LeftButton);
+    ASSERT_TRUE(frmTraining->isVisible()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(WhollyOnScreen(frmTraining));
+    EXPECT_TRUE(CentredOver(frmTraining, frmTrainingOpts));
+    SaveScreen("training");
+
+    // Larger tiles: the window grows, and still opens on the screen.
+    frmTraining->hide();
+    frmTrainingOpts->cseTileSize->setValue(70);
+    QTest::mouseClick(frmTrainingOpts->btnStart, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmTraining));
+    SaveScreen("training_large_tiles");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ProgramWindowsOnScreen, TheWordGamesAndTheGameOpenWhollyOnScreen)
+{
+    TForm1& form = OpenAll();
+    QTest::mouseClick(form.btnAnagrammer, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmAnagrammer));
+    EXPECT_TRUE(CentredOver(frmAnagrammer, &form));
+    frmAnagrammer->hide();
+
+    QTest::mouseClick(form.btnGame, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmGameMode));
+    EXPECT_TRUE(CentredOver(frmGameMode, &form));
+    QTest::mouseClick(frmGameMode->btnStart, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmGame));
+    SaveScreen("game");
+    frmGame->close();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ProgramWindowsOnScreen, TheGamesBrowserAndItsWindowsOpenWhollyOnScreen)
+{
+    TForm1& form = OpenAll();
+    QTest::mouseClick(form.btnGames, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmGames));
+    QTest::mouseClick(frmGames->btnSummary, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmReport));
+    QTest::mouseClick(frmGames->btnStats, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(frmStats));
+    SaveScreen("games_browser");
+    WhileModal(frmFilter, frmGames->btnFilter, [] {
+        EXPECT_TRUE(WhollyOnScreen(frmFilter));
+        EXPECT_TRUE(CentredOver(frmFilter, frmGames));
+    });
+    WhileModal(frmStatCols, frmGames->btnColumns, [] {
+        EXPECT_TRUE(WhollyOnScreen(frmStatCols));
+        EXPECT_TRUE(CentredOver(frmStatCols, frmGames));
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ProgramWindowsOnScreen, TheAnalysisOptionsProgressAndBlankWindowsOpenWhollyOnScreen)
+{
+    TForm1& form = OpenAll();
+    WhileModal(frmOptions, form.btnOptions, [&] {
+        EXPECT_TRUE(WhollyOnScreen(frmOptions));
+        EXPECT_TRUE(CentredOver(frmOptions, &form));
+    });
+
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QString::fromStdString(analysistest::SharedFiles().record));
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_TRUE(WhollyOnScreen(Form2));
+    WhileModal(frmOptions, Form2->btnOptions, [] {
+        EXPECT_TRUE(WhollyOnScreen(frmOptions));
+        EXPECT_TRUE(CentredOver(frmOptions, Form2));
+    });
+    SaveScreen("analysis");
+    Form2->close();
+
+    form.ShowProgressForm();
+    EXPECT_TRUE(WhollyOnScreen(frmProgress));
+    EXPECT_TRUE(CentredOver(frmProgress, &form));
+    form.HideProgressForm();
+
+    // The blank letter window opens left above the point, on the screen
+    // even at its corners.
+    frmBlank->SetTileSet(form.Objects()->GetTileSet(), int(form.Objects()->GetLanguage()->Size()));
+    const QRect area = Area();
+    for (const QPoint at : {area.topLeft(), area.bottomRight(), area.bottomRight() + QPoint(500, 500),
+                            area.center()}) {
+        frmBlank->PlaceNear(at);
+        frmBlank->show();
+        EXPECT_TRUE(WhollyOnScreen(frmBlank)) << at.x() << "," << at.y();
+        frmBlank->hide();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// A record that the game server never sends freezes nothing: the window
+// repaints and takes no second command, and closing it gives the download
+// up long before its time-out and ends the program.
+TEST_F(MainWindowTest, ClosingDuringAStalledRecordDownloadEndsItAtOnce)
+{
+    using uitest::Liveness;
+    lxtest::GameServer server;
+    TForm1& form = Open();
+    server.Install();  // in place of the address of the settings, read at the first show
+    server.Stall(7);
+    form.fraGame->cbxLoad->setChecked(false);
+    form.fraGame->SetPath(QStringLiteral("7"));
+    QSignalSpy closed(&form, &TForm1::closed);
+    Liveness live(&form, [&] { return server.RequestCount() == 1; }, 500, [&] {
+        QTest::mouseClick(form.btnStart, Qt::LeftButton);
+        SavePicture(form, "main_window_stalled_record");
+        form.close();
+    });
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+
+    ASSERT_TRUE(live.Acted()) << "the window never acted during the stall";
+    EXPECT_GE(live.TicksInWait(), 2);
+    EXPECT_GE(live.PaintsInWait(), 2);
+    // The downloader waits 30 s for a silent server; the close did not.
+    EXPECT_LT(live.MsSinceAct(), 5000);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Log().back(), QStringLiteral("Przerwano wczytywanie gry."));
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+// With the anagram window made, as start-up makes it before the main
+// window's first show, the hint table holds its two boxes too, and the
+// options window's switch reaches them.
+TEST_F(MainWindowTest, TheAnagramWindowsBoxesHaveTheirHints)
+{
+    auto anagrams = std::make_unique<TfrmAnagrammer>();
+    frmAnagrammer = anagrams.get();
+    TForm1& form = Open();
+    const std::vector<HintDesc>& hints = form.Hints();
+    ASSERT_EQ(hints.size(), 44u);
+    EXPECT_EQ(hints[42].control, anagrams->txtLetters);
+    EXPECT_EQ(hints[43].control, anagrams->txtPattern);
+    EXPECT_EQ(anagrams->txtLetters->toolTip(), QStringLiteral("Wolne litery (blank - '?' lub '_')"));
+    EXPECT_EQ(anagrams->txtPattern->toolTip(),
+              QStringLiteral("Ustawione litery ('*' - ciąg liter, '?' lub '_' - pojedyncza litera)"));
+    QTimer::singleShot(0, frmOptions, [] {
+        frmOptions->cbxShowHints->setChecked(false);
+        frmOptions->accept();
+    });
+    QTest::mouseClick(form.btnOptions, Qt::LeftButton);
+    EXPECT_TRUE(anagrams->txtLetters->toolTip().isEmpty());
+    Close();
+    Form1 = nullptr;
+    frmAnagrammer = nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "rules/RandomGame.h"
 #include "GreedyGame.h"
 #include "dictionary/Dictmaker.h"
+#include "rules/Gparser.h"
 #include "rules/Gvalid.h"
 #include "ui/Unit2.h"
 
@@ -23,8 +24,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "foundation/Mexception.h"
 #include "platform/Messages.h"
@@ -74,6 +77,54 @@ std::string WriteTiles(const ScratchDir& dir, const sc::Language& lang)
     const std::string path = dir.File("tiles.bmp");
     image.save(QString::fromStdString(path), "BMP");
     return path;
+}
+
+// The first and last rows of ink (pixels darker than mid grey) in a part
+// of an image; last < first when there is none.
+std::pair<int, int> InkRows(const QImage& image, const QRect& part)
+{
+    int first = 0, last = -1;
+    const QRect inside = part.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (last < first)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+int InkHeight(const QImage& image, const QRect& part)
+{
+    const auto [first, last] = InkRows(image, part);
+    return std::max(0, last - first + 1);
+}
+
+// How tall the text's ink is when drawn alone in the font: nothing cut.
+int WholeInkHeight(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, 4 * metrics.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(10, 2 * metrics.height()), text);
+    p.end();
+    return InkHeight(image, image.rect());
+}
+
+// A row of a list shows its text whole: as much ink as the text has when
+// drawn alone, accents on capitals included.
+void ExpectRowWhole(QAbstractItemView* list, const QModelIndex& index)
+{
+    const QString text = index.data().toString();
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect row = list->visualRect(index);
+    EXPECT_EQ(WholeInkHeight(list->font(), text), InkHeight(shown, row))
+        << text.toStdString() << " in a row of " << row.height() << " px";
 }
 
 // The loaded world, the options and the window.
@@ -232,26 +283,27 @@ TEST_F(AnalysisWindow, ARightPressOnABlankChoosesTheLetterItPlays)
 // the window was ever shown; they hold when it is shown and when it grows.
 TEST_F(AnalysisWindow, ThePanelWidthsOfTheSettingsHold)
 {
-    form->resize(1100, 750);
+    // A window that fits on the screen, where it opens.
+    form->resize(780, 560);
     WidthProperty<QWidget> right(form->Panel6), moves(form->Panel3);
-    right.SetInt(650);
+    right.SetInt(500);
     moves.SetString(QStringLiteral("260"));
     form->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(650, form->Panel6->width());
+    EXPECT_EQ(500, form->Panel6->width());
     EXPECT_EQ(260, form->Panel3->width());
-    EXPECT_EQ(650, right.GetInt());
+    EXPECT_EQ(500, right.GetInt());
     form->resize(1300, 750);
     QCoreApplication::processEvents();
-    EXPECT_EQ(650, form->Panel6->width());
+    EXPECT_EQ(500, form->Panel6->width());
     EXPECT_EQ(260, form->Panel3->width());
     // A shown window takes the widths as a drag of the handles would.
-    right.SetInt(500);
+    right.SetInt(450);
     moves.SetInt(180);
     QCoreApplication::processEvents();
-    EXPECT_EQ(500, form->Panel6->width());
+    EXPECT_EQ(450, form->Panel6->width());
     EXPECT_EQ(180, form->Panel3->width());
-    EXPECT_EQ(1300 - 500 - form->Splitter1->handleWidth(), form->Panel1->width());
+    EXPECT_EQ(1300 - 450 - form->Splitter1->handleWidth(), form->Panel1->width());
     // A window narrower than the right part keeps a board in sight.
     form->resize(520, 750);
     QCoreApplication::processEvents();
@@ -271,6 +323,100 @@ TEST_F(AnalysisWindow, TheBestMovesTitlesAreNotCut)
         EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(title) + 8) << title.toStdString();
         EXPECT_GE(list->columnWidth(c), 40) << title.toStdString();
     }
+}
+
+// Capitals with accents stand above the fixed-pitch font's ascent: every
+// row of the lists is as tall as the font that draws it needs.
+TEST_F(AnalysisWindow, RowsShowPolishCapitalsWhole)
+{
+    analysistest::LoadPolishWorld(objects);
+    objects.LoadTiles(M(WriteTiles(dir, *objects.GetLanguage())));
+    objects.GetTileSet()->BuildBonusMap(*objects.GetRules());
+    form->show();
+    form->StartAnalysis();
+    WaitForEnd();
+    ASSERT_EQ(5, form->lbxGame->count());
+    EXPECT_TRUE(form->lbxGame->item(1)->text().startsWith(QStringLiteral("    KÓZKi ")));
+    EXPECT_TRUE(form->lbxGame->item(2)->text().startsWith(QStringLiteral(" 2. POĆ ")));
+    // Line 0 is selected: its colours are the selection's.
+    for (int line : {1, 2})
+        ExpectRowWhole(form->lbxGame, form->lbxGame->model()->index(line, 0));
+    ASSERT_EQ(2, form->lbxPlayers->count());
+    EXPECT_TRUE(form->lbxPlayers->item(0)->text().startsWith(QStringLiteral("#1 Ćma ")));
+    for (int line : {0, 1})
+        ExpectRowWhole(form->lbxPlayers, form->lbxPlayers->model()->index(line, 0));
+    // A word of the best moves with blanks shows them as capitals.
+    ASSERT_GT(form->lsvMoves->topLevelItemCount(), 1);
+    form->lsvMoves->topLevelItem(1)->setText(2, QStringLiteral("ŹÓĆ"));
+    ExpectRowWhole(form->lsvMoves, form->lsvMoves->model()->index(1, 2));
+    SavePng(*form, QStringLiteral("analysis-polish-capitals"));
+    // A small screen.
+    form->resize(640, 440);
+    QCoreApplication::processEvents();
+    ExpectRowWhole(form->lbxGame, form->lbxGame->model()->index(2, 0));
+    SavePng(*form, QStringLiteral("analysis-polish-capitals-small"));
+}
+
+// A shared-rack game reaches the analysis from the game window (the source
+// "game"): each move is shown on the board of its round, and nobody scores
+// more than the best move there. Saved as a record and opened again, it
+// cannot be replayed: it is refused with a message instead of misread.
+TEST_F(AnalysisWindow, ASharedRackGameIsAnalysedRoundByRoundOrRefused)
+{
+    const analysistest::SharedRackPlay play = analysistest::PlaySharedRack(objects, "WwXWwWPPWWW", 21);
+    objects.SetPlayedGameSource([&play](gp::Game& record) { record = play.record; });
+    objects.OpenGame("game");
+    objects.SetPlayedGameSource(nullptr);
+    options.rgrDisplayMode->SetItemIndex(1);  // a move's line shows it laid
+    form->show();
+    form->StartAnalysis();
+    WaitForEnd();
+    const GAnalizer& analysis = form->Analysis();
+    const int moves = analysis.GetGame().MoveCount();
+    ASSERT_EQ(moves + 1, form->lbxGame->count());
+    for (int i = 0; i < static_cast<int>(play.seen.size()); ++i) {
+        form->View().SelectMove(i);
+        ASSERT_EQ(i + 1, form->lbxGame->currentRow());
+        EXPECT_EQ(S(form->View().MoveLine(i)), Line(i + 1));
+        // The tiles that are not the move's own lie where they lay when the
+        // seat was asked to move.
+        const GStatus& shown = form->Painter().GetTiles();
+        for (uint32_t r = 0; r < shown.board.rows(); ++r)
+            for (uint32_t c = 0; c < shown.board.cols(); ++c) {
+                const int image = -shown.board[r][c];
+                const int row = image > 0 ? (image - 1) / 200 : -1;
+                const bool earlier = image > 0 && row != 1 && row != 3;
+                EXPECT_EQ(play.seen[static_cast<size_t>(i)].board[r][c] != 0, earlier) << "move " << i << " at " << r << "," << c;
+            }
+        const gp::Move& move = analysis.GetGame().GetMove(i);
+        if (move.kind == gp::Move::Word) {
+            EXPECT_LE(move.points, analysis.GetBestScore(i)) << Line(i + 1);
+        }
+        if (i == 4)
+            SavePng(*form, QStringLiteral("analysis-shared-rack-round3"));
+    }
+    // At the end nobody has made more than the best moves would have.
+    form->lbxGame->setCurrentRow(moves);
+    form->View().ShowMove();
+    for (int p = 0; p < 2; ++p) {
+        const QString line = form->lbxPlayers->item(p)->text();
+        const int ratio = line.section(QLatin1Char(' '), -1, -1, QString::SectionSkipEmpty).chopped(1).toInt();
+        EXPECT_GT(ratio, 0) << line.toStdString();
+        EXPECT_LE(ratio, 100) << line.toStdString();
+    }
+    SavePng(*form, QStringLiteral("analysis-shared-rack"));
+
+    const std::string path = dir.File("belgijka.txt");
+    gp::GParser(nullptr).Write(M(path), play.record);
+    objects.OpenGame(M(path));
+    try {
+        form->StartAnalysis();
+        FAIL() << "a saved shared-rack record analysed";
+    } catch (const mn::mexception& e) {
+        EXPECT_EQ(0u, S(e.msg()).find("Nie mo\xBFna przeanalizowa\xE6 gry w trybie Belgijka: ruch 2 ")) << S(e.msg());
+    }
+    EXPECT_EQ(moves + 1, form->lbxGame->count());
+    EXPECT_EQ(S(form->View().MoveLine(0)), Line(1));
 }
 
 TEST_F(AnalysisWindow, OnlyTwoPlayerGamesAreAnalysed)

@@ -139,7 +139,6 @@ protected:
     {
         game.Generator().SetSeed(seed);
         game.Start(options);
-        game.NextSet();
     }
     static TrainingOptions Options(int minLength, int maxLength, int blanks, int minG = 3)
     {
@@ -164,7 +163,6 @@ TEST_F(TrainingGameTest, SeededSetsHideExactlyTheWordsTheRackCanLay)
             fresh.SetObjects(&world.dict, &world.rules);
             fresh.Generator().SetSeed(seed);
             fresh.Start(Options(5, 8, blanks, 1));
-            fresh.NextSet();
             const mn::mstring rack = fresh.Rack();
             ASSERT_TRUE(std::is_sorted(rack.begin(), rack.end(), [](char a, char b) {
                 return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
@@ -283,13 +281,12 @@ TEST_F(TrainingGameTest, HintsOnlyForWordsThatCount)
 TEST_F(TrainingGameTest, RevealingAndGivingUp)
 {
     // Nothing to reveal, hint or give up before a set.
-    game.Start(Options(5, 7, 0));
     EXPECT_FALSE(game.RevealAll());
     game.GiveUp();
     EXPECT_FALSE(game.GaveUp());
     EXPECT_EQ(TrainingGame::HintNothing, game.Hint());
     game.Generator().SetSeed(5);
-    game.NextSet();
+    game.Start(Options(5, 7, 0));
     // Nor before a word of the rack's length is found.
     EXPECT_FALSE(game.RevealAll());
     mn::mstring shorter;
@@ -339,31 +336,88 @@ TEST_F(TrainingGameTest, AFailedDrawKeepsTheSetAndItsWords)
     EXPECT_EQ(order, game.Order(5));
     EXPECT_EQ(1u, game.Found(8).size());
     EXPECT_TRUE(game.RevealAll());
+    // A new game after giving up fails the same way: the game stays given
+    // up, its set whole.
+    const int points = game.Score();
+    game.GiveUp();
+    EXPECT_THROW(game.NextSet(), mn::mexception);
+    EXPECT_TRUE(game.GaveUp());
+    EXPECT_EQ(2, game.Level());
+    EXPECT_EQ(points, game.Score());
+    EXPECT_EQ(S(rack), S(game.Rack()));
+    EXPECT_EQ(order, game.Order(5));
 }
 
-TEST_F(TrainingGameTest, DrawFailuresNameTheirCause)
+// A start whose first draw fails names the cause and leaves the game as it
+// was: a game never started stays without a set, a game with a set on keeps
+// its set, options, words, points and hints, and plays on.
+TEST_F(TrainingGameTest, AFailedStartNamesItsCauseAndKeepsTheGame)
 {
     struct Case {
         TrainingOptions options;
         std::string message;
     };
-    TrainingOptions threshold = Options(7, 7, 0);
+    TrainingOptions threshold = Options(7, 8, 0, 4);
     threshold.ProbValue = 50;
     const std::vector<Case> cases = {
         {Options(12, 14, 0), TrainingGame::NoValidWord},
         {threshold, std::string(TrainingGame::NoNewWords) + TrainingGame::ThresholdHint},
     };
-    for (const Case& c : cases) {
-        game.Start(c.options);
+    auto failedStart = [](TrainingGame& g, const Case& c) {
         try {
-            game.NextSet();
-            FAIL() << c.message;
+            g.Start(c.options);
+            ADD_FAILURE() << "started: " << c.message;
         } catch (const mn::mexception& e) {
             EXPECT_EQ(c.message, S(e.msg()));
         }
-        EXPECT_TRUE(game.Rack().empty());
-        EXPECT_FALSE(game.NeedsGiveUpQuestion());
+    };
+    for (const Case& c : cases) {
+        TrainingGame never;
+        never.SetObjects(&world.dict, &world.rules);
+        failedStart(never, c);
+        EXPECT_TRUE(never.Rack().empty());
+        EXPECT_FALSE(never.NeedsGiveUpQuestion());
+        EXPECT_EQ(0, never.Level());
+        EXPECT_TRUE(never.Cells(7).empty());
+
+        TrainingGame on;
+        on.SetObjects(&world.dict, &world.rules);
+        on.Generator().SetSeed(5);
+        on.Start(Options(7, 7, 0));
+        ASSERT_EQ(TrainingGame::Green, on.CheckWord(W("pie")));
+        ASSERT_EQ(TrainingGame::HintGiven, on.Hint());
+        const mn::mstring rack = on.Rack();
+        const std::vector<mn::mstring> order = on.Order(3), cells = on.Cells(3);
+        const std::set<mn::mstring> found = on.Found(3);
+        failedStart(on, c);
+        EXPECT_EQ(S(rack), S(on.Rack()));
+        EXPECT_EQ(7, on.Options().MaxLength);
+        EXPECT_EQ(3, on.Options().MinLengthG);
+        EXPECT_EQ(0, on.Options().ProbValue);
+        EXPECT_EQ(1, on.Level());
+        EXPECT_EQ(5, on.Score());
+        EXPECT_EQ(2, on.HintsLeft());
+        EXPECT_EQ(order, on.Order(3));
+        EXPECT_EQ(cells, on.Cells(3));
+        EXPECT_EQ(found, on.Found(3));
+        EXPECT_EQ(TrainingGame::Green, on.CheckWord(W("tape")));
+        EXPECT_TRUE(on.NeedsGiveUpQuestion());
     }
+}
+
+// Lists of a length the set does not have are empty, whatever is asked.
+TEST_F(TrainingGameTest, AnyLengthCanBeAskedFor)
+{
+    for (int len : {-1, 0, 3, 8, 1000}) {
+        EXPECT_TRUE(game.Found(len).empty()) << len;
+        EXPECT_TRUE(game.Cells(len).empty()) << len;
+    }
+    StartAt(5, Options(7, 7, 0));
+    for (int len : {-1, 8, 1000}) {
+        EXPECT_TRUE(game.Remaining(len).empty()) << len;
+        EXPECT_TRUE(game.Order(len).empty()) << len;
+    }
+    EXPECT_FALSE(game.Remaining(7).empty());
 }
 
 TEST(LengthWordQualifier, AcceptsTheLengthsBetweenItsBounds)
