@@ -44,14 +44,9 @@
 #include "ui/Formtraining.h"
 #include "ui/Formtrainingopts.h"
 #include "ui/Liveness.h"
+#include "ui/PrintQString.h"
 #include "ui/UiTest.h"
 #include "tests/repository/GameServer.h"
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
