@@ -19,6 +19,7 @@
 #include "ui/Formstats.h"
 #include "ui/Gameslist.h"
 
+namespace browserbench {
 namespace {
 
 constexpr int GameCount = 100000;
@@ -203,3 +204,4 @@ void BM_ProgressStep(benchmark::State& state)
 BENCHMARK(BM_ProgressStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace browserbench

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+namespace dictbench {
 namespace {
 
 const char ListPath[] = "slowa.txt";
@@ -157,3 +158,4 @@ void BM_ContainsEveryWord(benchmark::State& state)
 BENCHMARK(BM_ContainsEveryWord)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace dictbench

@@ -23,6 +23,7 @@
 #include "engine/Wgengine.h"
 #include "rules/Rules.h"
 
+namespace enginebench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -271,3 +272,4 @@ void BM_FindBestMoveNatural(benchmark::State& state)
 BENCHMARK(BM_FindBestMoveNatural)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+}  // namespace enginebench

@@ -14,6 +14,7 @@
 
 #include "BenchApp.h"
 
+namespace graphicsbench {
 namespace {
 
 // The coordinates need the font database of an application (offscreen).
@@ -138,3 +139,4 @@ void LoadTilesImage(benchmark::State& state)
 BENCHMARK(LoadTilesImage)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace graphicsbench

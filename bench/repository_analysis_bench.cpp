@@ -29,6 +29,7 @@
 #include "rules/Gvalid.h"
 #include "rules/Rules.h"
 
+namespace repositoryanalysisbench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -261,3 +262,4 @@ void BM_FillStatColumns(benchmark::State& state)
 BENCHMARK(BM_FillStatColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace repositoryanalysisbench
