@@ -8,15 +8,19 @@ function(lexoran_warnings target)
 endfunction()
 
 # Unity builds. Most of a file's compile time went into the same headers
-# (Qt's above all) and the same inline code compiled again for every file;
-# with LEXORAN_UNITY the files of a library are compiled together in a few
-# batches, so a batch reads the headers once. The files of a batch share one
-# translation unit: a name local to one file (anonymous namespace, static)
-# must not be defined again by another file of its library ("redefinition"
-# says when it is), and a file that shares one with another file is compiled
-# alone (lexoran_compile_alone). -DLEXORAN_UNITY=OFF compiles file by file:
-# a one-file change then recompiles only that file, and a missing #include
-# that a batch hides shows.
+# (Qt's and GoogleTest's above all) and the same inline code compiled again
+# for every file; with LEXORAN_UNITY the files of a library, a test program
+# or the benchmarks are compiled together in a few batches, so a batch reads
+# the headers once. The files of a batch share one translation unit: a name
+# local to one file (anonymous namespace, static) must not be defined again
+# by another file of its target ("redefinition" or "ambiguous" says when it
+# is). Give such a name a name of its own, move a shared copy into a header,
+# or compile the file alone (lexoran_compile_alone). -DLEXORAN_UNITY=OFF
+# compiles file by file: a one-file change then recompiles only that file,
+# and a missing #include that a batch hides shows. Precompiled headers were
+# measured on top of the batches and made both the Release and the
+# sanitizer builds slower (the header images take longer to write than the
+# few batches of a target take to read the headers), so there are none.
 function(lexoran_unity target)
   if(LEXORAN_UNITY)
     # Batches of at most LEXORAN_UNITY_BATCH files, as even as they come.
@@ -43,10 +47,12 @@ function(lexoran_mocs_in_unity target)
   endif()
 endfunction()
 
-# Leaves files out of their library's unity batches; each names the file
-# whose local names it repeats.
+# Leaves files (paths from the project's root) out of the unity batches of
+# the targets made in the calling folder; each names the file whose local
+# names it repeats.
 function(lexoran_compile_alone)
-  set_source_files_properties(${ARGN} DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # One static library per subsystem folder, made of every .cpp file in it.
