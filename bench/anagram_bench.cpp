@@ -16,6 +16,7 @@
 #include "dictionary/Lang.h"
 #include "foundation/Mexception.h"
 
+namespace anagrambench {
 namespace {
 
 const char WordList[] = "slowa.txt";
@@ -92,3 +93,4 @@ BENCHMARK_CAPTURE(BM_FindAnagrams, spikera_2_blanks_all_lengths, "spikera??", "*
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace anagrambench

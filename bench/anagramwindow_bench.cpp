@@ -21,6 +21,7 @@
 
 #include "BenchApp.h"
 
+namespace anagramwindowbench {
 namespace {
 
 using wordstudybench::Percentile;
@@ -64,3 +65,4 @@ void BM_AnagramWindowSearch(benchmark::State& state)
 BENCHMARK(BM_AnagramWindowSearch)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace anagramwindowbench

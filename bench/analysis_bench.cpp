@@ -40,6 +40,7 @@
 #include "ui/Gvisualizer.h"
 #include "ui/Userobjs.h"
 
+namespace analysisbench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,3 +266,4 @@ void BM_AnalysisStopLatency(benchmark::State& state)
 BENCHMARK(BM_AnalysisStopLatency)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+}  // namespace analysisbench

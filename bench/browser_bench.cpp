@@ -19,14 +19,15 @@
 #include "ui/Formstats.h"
 #include "ui/Gameslist.h"
 
+namespace browserbench {
 namespace {
 
 constexpr int GameCount = 100000;
 
 void ReportMs(benchmark::State& state, double target)
 {
-    state.counters["ms"] =
-        benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["target_ms"] = target;
 }
 
@@ -196,10 +197,11 @@ void BM_ProgressStep(benchmark::State& state)
         benchmark::DoNotOptimize(TfrmGames::OnProgress(&info));
     }
     frmGames = nullptr;
-    state.counters["us"] = benchmark::Counter(double(state.iterations()) * 1e-6,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["target_us"] = 200;
 }
 BENCHMARK(BM_ProgressStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace browserbench

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+namespace dictbench {
 namespace {
 
 const char ListPath[] = "slowa.txt";
@@ -151,9 +152,10 @@ void BM_ContainsEveryWord(benchmark::State& state)
         state.SkipWithError("a word of the list was not found");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words.size()));
     state.counters["words"] = static_cast<double>(words.size());
-    state.counters["Mlookups_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * words.size()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["lookups"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * words.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ContainsEveryWord)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace dictbench

@@ -23,6 +23,7 @@
 #include "engine/Wgengine.h"
 #include "rules/Rules.h"
 
+namespace enginebench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,12 +188,14 @@ template <int Blanks>
 }
 
 // The counters every per-position row shows; the number of positions searched.
+// Google Benchmark writes its own unit after a rate ("/s") and an inverted
+// rate (seconds with a prefix: time/pos=200.2us), so these names carry none.
 double PositionCounters(benchmark::State& state, size_t positions)
 {
     const double n = double(positions) * double(state.iterations());
     state.counters["positions"] = double(positions);
-    state.counters["pos/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["ms/pos"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pos"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["time/pos"] = benchmark::Counter(n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     return n;
 }
 
@@ -219,7 +222,7 @@ void BM_FindMoves(benchmark::State& state)
     for (auto _ : state)
         found += loop(corpus, moves, store);
     const double n = PositionCounters(state, positions.size());
-    state.counters["moves/s"] = benchmark::Counter(double(found), benchmark::Counter::kIsRate);
+    state.counters["moves"] = benchmark::Counter(double(found), benchmark::Counter::kIsRate);
     state.counters["moves/pos"] = double(found) / n;
     // The mean time per position a full sorted list must stay under.
     constexpr double kTargetMs[3] = {0.15, 1.5, 10.0};
@@ -263,9 +266,10 @@ void BM_FindBestMoveNatural(benchmark::State& state)
             ++calls;
         }
     state.counters["positions"] = double(corpus.natural.size());
-    state.counters["calls/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
+    state.counters["calls"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
     state.counters["target_calls/s"] = 4000;  // at least
 }
 BENCHMARK(BM_FindBestMoveNatural)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+}  // namespace enginebench

@@ -31,6 +31,7 @@
 #include "engine/Wgengine.h"
 #include "rules/Rules.h"
 
+namespace evalbench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -284,3 +285,4 @@ void BM_FindBestOppScores(benchmark::State& state)
 BENCHMARK(BM_FindBestOppScores)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace evalbench

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+namespace foundationbench {
 namespace {
 
 constexpr int kRecords = 50000;
@@ -80,3 +81,4 @@ void BM_MrepvClear(benchmark::State& state)
 BENCHMARK(BM_MrepvClear);
 
 } // namespace
+}  // namespace foundationbench

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QTimer>
 
+namespace gamebench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,3 +227,4 @@ void BM_ComputerGameMoveTime(benchmark::State& state)
 BENCHMARK(BM_ComputerGameMoveTime)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+}  // namespace gamebench

@@ -14,6 +14,7 @@
 
 #include "BenchApp.h"
 
+namespace graphicsbench {
 namespace {
 
 // The coordinates need the font database of an application (offscreen).
@@ -41,11 +42,11 @@ const std::string& TilesImage()
     return path;
 }
 
-// Milliseconds per iteration beside the most the target allows.
+// Time per iteration beside the most the target allows.
 void ReportMs(benchmark::State& state, double target)
 {
-    state.counters["ms"] =
-        benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["target_ms"] = target;
 }
 
@@ -138,3 +139,4 @@ void LoadTilesImage(benchmark::State& state)
 BENCHMARK(LoadTilesImage)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace graphicsbench

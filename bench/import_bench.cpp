@@ -21,6 +21,7 @@
 #include "tests/rules/ImportTestSupport.h"
 #include "tests/rules/RandomGame.h"
 
+namespace importbench {
 namespace {
 
 constexpr int kGames = 50;
@@ -96,3 +97,4 @@ void BM_ImportAdversarialRecord(benchmark::State& state)
 BENCHMARK(BM_ImportAdversarialRecord)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace importbench

@@ -33,6 +33,7 @@
 #include "engine/Wgplayer.h"
 #include "rules/Rules.h"
 
+namespace playbench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,3 +201,4 @@ void BM_StopLatency(benchmark::State& state)
 BENCHMARK(BM_StopLatency)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+}  // namespace playbench

@@ -6,6 +6,7 @@
 #include "foundation/Comb.h"
 #include "foundation/Random.h"
 
+namespace randombench {
 namespace {
 
 void BM_RandgenNext(benchmark::State& state)
@@ -70,3 +71,4 @@ void BM_CombUniqRack(benchmark::State& state)
 BENCHMARK(BM_CombUniqRack)->DenseRange(0, 3);
 
 }  // namespace
+}  // namespace randombench

@@ -14,6 +14,7 @@
 #include "rules/Rules.h"
 #include "tests/rules/RandomGame.h"
 
+namespace recordsbench {
 namespace {
 
 constexpr int kRecords = 10000;
@@ -100,3 +101,4 @@ void BM_ConvertReplayScore(benchmark::State& state)
 BENCHMARK(BM_ConvertReplayScore)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace recordsbench

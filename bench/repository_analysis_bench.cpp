@@ -29,6 +29,7 @@
 #include "rules/Gvalid.h"
 #include "rules/Rules.h"
 
+namespace repositoryanalysisbench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,7 +199,7 @@ void BM_AnalyseGames(benchmark::State& state)
         games += c.explorer.AnalyseGames(-1, engine, true, nullptr);
     state.counters["games"] = double(games) / double(state.iterations());
     state.counters["word_moves/game"] = double(c.wordMoves) / kGames;
-    state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
+    state.counters["analysed"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
     state.counters["target_games/s"] = engine ? 100 : 5000;  // at least
 }
 BENCHMARK(BM_AnalyseGames)->ArgName("engine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -261,3 +262,4 @@ void BM_FillStatColumns(benchmark::State& state)
 BENCHMARK(BM_FillStatColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace repositoryanalysisbench

@@ -22,6 +22,7 @@
 #include "tests/repository/GameServer.h"
 #include "tests/rules/RandomGame.h"
 
+namespace repositorybench {
 namespace {
 
 constexpr int Headers = 100000;
@@ -234,3 +235,4 @@ void BM_DownloadRecords(benchmark::State& state)
 BENCHMARK(BM_DownloadRecords)->ArgName("latency_ms")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+}  // namespace repositorybench

@@ -16,6 +16,7 @@
 #include "dictionary/Lang.h"
 #include "dictionary/Setdict.h"
 
+namespace setdictbench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,3 +104,4 @@ void BM_SetsContains(benchmark::State& state)
 BENCHMARK(BM_SetsContains)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace setdictbench

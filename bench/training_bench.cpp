@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+namespace trainingbench {
 namespace {
 
 using wordstudybench::Percentile;
@@ -96,3 +97,4 @@ void BM_TrainingDrawLongest(benchmark::State& state)
 BENCHMARK(BM_TrainingDrawLongest)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
+}  // namespace trainingbench

@@ -83,7 +83,7 @@ void RadioGroup::SetItemIndex(int index)
     group_->setExclusive(true);
     if (index_ != -1) {
         index_ = -1;
-        emit itemIndexChanged(-1);
+        Q_EMIT itemIndexChanged(-1);
     }
 }
 
@@ -94,7 +94,7 @@ void RadioGroup::ButtonToggled(QAbstractButton* button, bool checked)
     const int index = group_->id(button);
     if (index != index_) {
         index_ = index;
-        emit itemIndexChanged(index);
+        Q_EMIT itemIndexChanged(index);
     }
 }
 
@@ -137,7 +137,7 @@ void GroupBox::mouseReleaseEvent(QMouseEvent* event)
     if (isCheckable())
         QGroupBox::mouseReleaseEvent(event);
     if (click)
-        emit clicked();
+        Q_EMIT clicked();
 }
 
 LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
@@ -207,7 +207,7 @@ void ColorPanel::paintEvent(QPaintEvent*)
 void ColorPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 

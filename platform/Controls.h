@@ -73,7 +73,7 @@ public:
 
     QRadioButton* Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
 
-signals:
+Q_SIGNALS:
     void itemIndexChanged(int index);
 
 private:
@@ -99,7 +99,7 @@ public:
     // gives the remembered height back. Returns the change of height.
     int SetCollapsed(bool collapsed);
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
@@ -122,7 +122,7 @@ public:
     QLineEdit* Edit() const { return edit_; }
     QLabel* Label() const { return label_; }
 
-signals:
+Q_SIGNALS:
     void textChanged(const QString& text);
 
 private:
@@ -154,7 +154,7 @@ public:
     WinColor Color() const { return color_; }
     void SetColor(WinColor color);
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
@@ -170,7 +170,7 @@ class CheckBox : public QCheckBox {
 public:
     explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
 
-signals:
+Q_SIGNALS:
     void click(bool checked);
 };
 

@@ -166,9 +166,9 @@ void TfrmStats::ApplyColumnVisibility()
         if (visible)
             lsvStats->setColumnWidth(i, keptWidths_[static_cast<size_t>(i)]);
     }
-    emit model_->headerDataChanged(Qt::Horizontal, 0, columns_->Count() - 1);
+    Q_EMIT model_->headerDataChanged(Qt::Horizontal, 0, columns_->Count() - 1);
     if (model_->Count() > 0)
-        emit model_->dataChanged(model_->index(0, 0), model_->index(model_->Count() - 1, columns_->Count() - 1));
+        Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(model_->Count() - 1, columns_->Count() - 1));
 }
 
 int TfrmStats::ColumnWidth(int column) const

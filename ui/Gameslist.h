@@ -44,7 +44,7 @@ protected:
     template <class Less>
     void SortRows(Less less)
     {
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         // The views make their persistent indexes in the signal above.
         const QModelIndexList from = persistentIndexList();
         std::vector<uint32_t> items;
@@ -53,7 +53,7 @@ protected:
             items.push_back(order_[static_cast<size_t>(index.row())]);
         std::stable_sort(order_.begin(), order_.end(), less);
         MovePersistentIndexes(from, items);
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
     std::vector<uint32_t> order_;

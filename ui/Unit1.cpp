@@ -792,7 +792,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     closed_ = true;
     FormClose();
     event->accept();
-    emit closed();
+    Q_EMIT closed();
 }
 
 void TForm1::FormShow()

@@ -138,7 +138,7 @@ public:
     // their listeners before they change.
     void StopObjectUsers();
 
-signals:
+Q_SIGNALS:
     // The window has closed (its settings written): the program ends.
     void closed();
 

@@ -14,6 +14,7 @@
 #include "dictionary/Dict.h"
 #include "dictionary/Dictmaker.h"
 #include "dictionary/Lang.h"
+#include "foundation/Logger.h"
 #include "foundation/Mfile.h"
 #include "foundation/ScratchDir.h"
 
@@ -21,6 +22,29 @@ namespace dicttest {
 
 // A fresh temporary folder, removed with its files when the test ends.
 using TempDir = ScratchDir;
+
+// One call of a builder's progress callback.
+struct ProgressCall {
+    std::string title;
+    unsigned phase;
+    uint32_t value;
+    bool operator==(const ProgressCall&) const = default;
+};
+
+// The calls RecordProgress has seen, oldest first.
+inline std::vector<ProgressCall>& ProgressCalls()
+{
+    static std::vector<ProgressCall> calls;
+    return calls;
+}
+
+// A progress callback that records every call and never refuses (the
+// builders ignore a refusal anyway).
+inline int RecordProgress(mn::ProgressInfo* info)
+{
+    ProgressCalls().push_back({info->titlebuf, info->phase, info->value});
+    return 0;
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -14,6 +14,9 @@
 
 namespace {
 
+using dicttest::ProgressCall;
+using dicttest::ProgressCalls;
+using dicttest::RecordProgress;
 using dicttest::TempDir;
 using dicttest::U32;
 
@@ -225,33 +228,19 @@ TEST(NodeMap, MinimizedSetTree)
         EXPECT_FALSE(dict.Contains(s)) << s;
 }
 
-struct ProgressCall {
-    std::string title;
-    unsigned phase;
-    uint32_t value;
-    bool operator==(const ProgressCall&) const = default;
-};
-std::vector<ProgressCall> progressCalls;
-
-int RecordProgress(mn::ProgressInfo* info)
-{
-    progressCalls.push_back({info->titlebuf, info->phase, info->value});
-    return 0; // a refusal the builder ignores
-}
-
 TEST(DictMaker, ProgressTitlesAndPhases)
 {
     TempDir dir;
     const std::string list = dir.File("list.txt");
     dicttest::WriteBytes(list, "ab b\n");
-    progressCalls.clear();
+    ProgressCalls().clear();
     DictMaker().BuildMainDictionary(dicttest::SmallAlphabet(3), list.c_str(), dir.File("main.dic").c_str(),
                                     RecordProgress);
     const std::vector<ProgressCall> expected = {
         {"Tworzenie podst. s\xB3ownika", 0, 3}, {"Czytanie listy s\xB3\xF3w", 1, 0}, {"Budowanie drzewa", 1, 1},
         {"Zapisywanie pliku", 1, 2},          {"Zako\xF1" "czono", 2, 3},
     };
-    EXPECT_EQ(progressCalls, expected);
+    EXPECT_EQ(ProgressCalls(), expected);
 }
 
 class LineLog : public ut::Logger {

@@ -23,7 +23,10 @@
 namespace {
 
 using dicttest::Encode;
+using dicttest::ProgressCall;
+using dicttest::ProgressCalls;
 using dicttest::ReadBytes;
+using dicttest::RecordProgress;
 using dicttest::SmallAlphabet;
 using dicttest::TempDir;
 using dicttest::U32;
@@ -47,7 +50,7 @@ std::string BuildSets(const TempDir& dir, const sc::Language& lang, const std::v
     return out;
 }
 
-class Collector : public sc::WordHandler {
+class StoredCollector : public sc::WordHandler {
 public:
     bool Handle(int, const char* word) override
     {
@@ -60,7 +63,7 @@ public:
 // Every stored string, decoded to characters.
 std::set<std::string> StoredStrings(const sc::SetDictionary& sets, const sc::Language& lang)
 {
-    Collector all;
+    StoredCollector all;
     sets.Tree().Enumerate(all);
     std::set<std::string> text;
     for (const std::string& codes : all.words) {
@@ -212,21 +215,6 @@ TEST(SetDictionary, AgreesWithBruteForceMultisetInclusionOnRandomLists)
 
 // ---- the builder's progress and file replacement
 
-struct ProgressCall {
-    std::string title;
-    unsigned phase;
-    uint32_t value;
-    bool operator==(const ProgressCall&) const = default;
-};
-
-std::vector<ProgressCall> g_calls;
-
-int RecordProgress(mn::ProgressInfo* info)
-{
-    g_calls.push_back({info->titlebuf, info->phase, info->value});
-    return 0;
-}
-
 TEST(SetDictionaryBuilder, ReportsItsStepsAndEveryTwentyThousandWords)
 {
     TempDir dir;
@@ -238,7 +226,7 @@ TEST(SetDictionaryBuilder, ReportsItsStepsAndEveryTwentyThousandWords)
                 for (char d = 'a'; d <= 'c'; ++d)
                     if (words.size() < 45000)
                         words.push_back(std::string{a, b, c, d});
-    g_calls.clear();
+    ProgressCalls().clear();
     BuildSets(dir, lang, words, 7, RecordProgress);
 
     const std::vector<ProgressCall> expected = {
@@ -252,7 +240,7 @@ TEST(SetDictionaryBuilder, ReportsItsStepsAndEveryTwentyThousandWords)
         {"Zapisywanie pliku", mn::progMessage, 0},
         {"Zako\xF1" "czono", mn::progEnd, 1},
     };
-    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(ProgressCalls(), expected);
 }
 
 TEST(SetDictionaryBuilder, AFailedBuildKeepsTheOldFile)

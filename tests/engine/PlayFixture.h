@@ -113,6 +113,26 @@ struct World {
     }
 };
 
+// The world of a test program, made the first time a test asks for it.
+inline const World& TheWorld()
+{
+    static const World world;
+    return world;
+}
+
+// English rules on the Scrabble board with `percent` of every tile kind
+// (at least one of each).
+inline wg::Rules EnglishRules(int percent = 100)
+{
+    wg::Rules rules(0);
+    rules.SetTiles(2);
+    rules.Language = sc::Language(sc::Language::English);
+    if (percent < 100)
+        for (wg::Tile& tile : rules.Tiles)
+            tile.count = static_cast<unsigned char>(std::max(1, tile.count * percent / 100));
+    return rules;
+}
+
 // AI settings small enough for whole games under the sanitizers.
 inline wg::AISettings QuickAI()
 {

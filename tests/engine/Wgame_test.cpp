@@ -20,18 +20,13 @@
 namespace {
 
 using playtest::Table;
+using playtest::TheWorld;
 using playtest::World;
 using wg::PlayerType;
 
 constexpr PlayerType H = PlayerType::Human;
 constexpr PlayerType C = PlayerType::Computer;
 constexpr PlayerType A = PlayerType::AI;
-
-const World& TheWorld()
-{
-    static const World world;
-    return world;
-}
 
 std::string ExceptionText(const std::function<void()>& f)
 {

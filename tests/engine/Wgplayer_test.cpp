@@ -17,14 +17,9 @@
 namespace {
 
 using playtest::Table;
+using playtest::TheWorld;
 using playtest::World;
 using wg::PlayerType;
-
-const World& TheWorld()
-{
-    static const World world;
-    return world;
-}
 
 mn::mstring Bytes(std::initializer_list<int> codes)
 {

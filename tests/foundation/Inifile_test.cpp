@@ -4,17 +4,14 @@
 
 #include <string>
 
+#include "MstringText.h"
 #include "ScratchDir.h"
 
 namespace {
 
+using lxtest::S;
 using mn::mstring;
 using mn::ini::file;
-
-std::string Str(const mstring& s)
-{
-    return std::string(s.c_str(), s.length());
-}
 
 struct IniFixture : ::testing::Test {
     ScratchDir dir;
@@ -37,7 +34,7 @@ struct IniFixture : ::testing::Test {
         try {
             doc.Load(dir.Write("bad.ini", text).c_str());
         } catch (const mn::ini::ex::invalidformat& e) {
-            return Str(e.msg());
+            return S(e.msg());
         }
         return "";
     }
@@ -49,8 +46,8 @@ TEST_F(IniFixture, LoadTrimsLineAndValueAndSavesWithCrLf)
     ASSERT_EQ(doc.sections.size(), 1u);
     const mn::ini::section& a = doc.sections.Get("A");
     ASSERT_EQ(a.options.size(), 2u);
-    EXPECT_EQ(Str(a.options.Get("x").value.text()), "1");
-    EXPECT_EQ(Str(a.options.Get("y").value.text()), "2");
+    EXPECT_EQ(S(a.options.Get("x").value.text()), "1");
+    EXPECT_EQ(S(a.options.Get("y").value.text()), "2");
     EXPECT_EQ(a.Get<long>("x"), 1);
     // The document was loaded from plain lines: the section keeps no comments.
     EXPECT_EQ(SaveText(doc), "\r\n[A]\r\nx=1\r\ny=2\r\n\r\n");
@@ -61,7 +58,7 @@ TEST_F(IniFixture, ReadsCrLfAndLfAlike)
     file lf = LoadText("[S]\nk=v w\n");
     file crlf = LoadText("[S]\r\nk=v w\r\n");
     EXPECT_EQ(SaveText(lf), SaveText(crlf));
-    EXPECT_EQ(Str(crlf.sections.Get("S").options.Get("k").value.text()), "v w");
+    EXPECT_EQ(S(crlf.sections.Get("S").options.Get("k").value.text()), "v w");
 }
 
 TEST_F(IniFixture, EveryParseErrorHasItsText)
@@ -122,9 +119,9 @@ TEST_F(IniFixture, CommentsTravelWithTheFollowingItem)
     EXPECT_EQ(doc.comments.size(), 0u);
     const auto& a = doc.sections.Get("A");
     ASSERT_EQ(a.comments.size(), 3u);
-    EXPECT_EQ(Str(a.comments[0]), "#head");
-    EXPECT_EQ(Str(a.comments[1]), "");
-    EXPECT_EQ(Str(a.comments[2]), "# about A");
+    EXPECT_EQ(S(a.comments[0]), "#head");
+    EXPECT_EQ(S(a.comments[1]), "");
+    EXPECT_EQ(S(a.comments[2]), "# about A");
     ASSERT_EQ(a.options.Get("x").comments.size(), 1u);
     EXPECT_EQ(SaveText(doc),
         "\r\n"
@@ -142,9 +139,9 @@ TEST_F(IniFixture, RepeatedKeyHandsItsEarlierCommentsToTheNextItem)
     file doc = LoadText("[A]\n#c1\nx=1\n#c2\nx=2\ny=3\n");
     const auto& opts = doc.sections.Get("A").options;
     ASSERT_EQ(opts.Get("x").comments.size(), 1u);
-    EXPECT_EQ(Str(opts.Get("x").comments[0]), "#c2");
+    EXPECT_EQ(S(opts.Get("x").comments[0]), "#c2");
     ASSERT_EQ(opts.Get("y").comments.size(), 1u);
-    EXPECT_EQ(Str(opts.Get("y").comments[0]), "#c1");
+    EXPECT_EQ(S(opts.Get("y").comments[0]), "#c1");
 }
 
 TEST_F(IniFixture, BuiltDocumentSavesByteExactAndLoadsBack)
@@ -179,10 +176,10 @@ TEST_F(IniFixture, BuiltDocumentSavesByteExactAndLoadsBack)
     file back = LoadText(expected);
     EXPECT_EQ(back.sections.size(), 2u);
     EXPECT_EQ(back.sections.Get("General").Get<long>("Size"), 15);
-    EXPECT_EQ(Str(back.sections.Get("General").Get<mstring>("Name")), "Scrabble PL");
+    EXPECT_EQ(S(back.sections.Get("General").Get<mstring>("Name")), "Scrabble PL");
     EXPECT_TRUE(back.sections.Get("Flags").Get<bool>("Open"));
     EXPECT_FALSE(back.sections.Get("Flags").Get<bool>("Closed"));
-    EXPECT_EQ(Str(back.sections.Get("General").Get<mstring>("Empty")), "");
+    EXPECT_EQ(S(back.sections.Get("General").Get<mstring>("Empty")), "");
 }
 
 TEST_F(IniFixture, LoadEmptiesTheDocumentFirst)
@@ -203,13 +200,13 @@ TEST(IniList, LookupOfMissingItems)
         sec.options.Get("k");
         FAIL() << "no exception";
     } catch (const mn::notfound_ex& e) {
-        EXPECT_EQ(Str(e.msg()), "Item not found ('k')");
+        EXPECT_EQ(S(e.msg()), "Item not found ('k')");
     }
     try {
         sec.Get<long>("missing");
         FAIL() << "no exception";
     } catch (const mn::notfound_ex& e) {
-        EXPECT_EQ(Str(e.msg()), "Item not found ('missing')");
+        EXPECT_EQ(S(e.msg()), "Item not found ('missing')");
     }
     EXPECT_EQ(sec.options["b"].value.text(), ""); // operator[] appends
     EXPECT_EQ(sec.options.size(), 2u);
@@ -224,7 +221,7 @@ TEST(IniValue, TryGetIntWritesTheNumber)
     EXPECT_TRUE(v.TryGet(out));
     EXPECT_EQ(out, 42);
     v.Set(-7L);
-    EXPECT_EQ(Str(v.text()), "-7");
+    EXPECT_EQ(S(v.text()), "-7");
     EXPECT_EQ(v.Get<long>(), -7);
 }
 

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using ByteVector = std::vector<unsigned char>;
 
 // A fresh folder per test, removed afterwards.
 class FileTest : public ::testing::Test {
@@ -36,21 +36,24 @@ protected:
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    void Put(const std::string& name, const Bytes& bytes) const
+    void Put(const std::string& name, const ByteVector& bytes) const
     {
         std::ofstream out(Path(name), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void Put(const std::string& name, const std::string& text) const { Put(name, Bytes(text.begin(), text.end())); }
+    void Put(const std::string& name, const std::string& text) const
+    {
+        Put(name, ByteVector(text.begin(), text.end()));
+    }
 
-    Bytes Get(const std::string& name) const
+    ByteVector Get(const std::string& name) const
     {
         std::ifstream in(Path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        return ByteVector(std::istreambuf_iterator<char>(in), {});
     }
     std::string Text(const std::string& name) const
     {
-        const Bytes b = Get(name);
+        const ByteVector b = Get(name);
         return std::string(b.begin(), b.end());
     }
 
@@ -120,7 +123,7 @@ struct Sample {
     }
 };
 
-const Bytes kSampleBytes = {
+const ByteVector kSampleBytes = {
     0xFE, 0xFF, 0xFF, 0xFF,                          // int32 -2
     0x04, 0x03, 0x02, 0x01,                          // uint32 0x01020304
     0x01,                                            // bool
@@ -195,7 +198,7 @@ TEST_F(FileTest, BasicRowHelpersMatchTheOperators)
     b.data()[1] = 2;
     mn::WriteBuffer(w, b);
     w.Close();
-    EXPECT_EQ(Get("h.bin"), (Bytes{7, 0, 0, 0, 3, 0, 0, 0, 'h', 'e', 'y', 2, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(Get("h.bin"), (ByteVector{7, 0, 0, 0, 3, 0, 0, 0, 'h', 'e', 'y', 2, 0, 0, 0, 1, 2}));
 
     mn::rfile r(Path("h.bin").c_str());
     mn::mstring s;
@@ -231,7 +234,7 @@ TEST_F(FileTest, LargePlainArrayCrossesTheBlockBuffer)
 TEST_F(FileTest, EveryTruncationOfAFileIsAReadError)
 {
     for (size_t n = 0; n < kSampleBytes.size(); ++n) {
-        Put("t.bin", Bytes(kSampleBytes.begin(), kSampleBytes.begin() + long(n)));
+        Put("t.bin", ByteVector(kSampleBytes.begin(), kSampleBytes.begin() + long(n)));
         mn::rfile f(Path("t.bin").c_str());
         Sample s;
         const auto e = IoError([&] { f >> s; });
@@ -244,13 +247,13 @@ TEST_F(FileTest, EveryTruncationOfAFileIsAReadError)
 // (under AddressSanitizer a 4 GiB allocation would abort the test).
 TEST_F(FileTest, HugeCountsAreRefusedBeforeAllocating)
 {
-    const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'};
-    const Bytes oneTooMany = {0x03, 0x00, 0x00, 0x00, 'a', 'b'};
-    const Bytes bigGrid = {0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 7};  // 65536 x 65536
-    const Bytes wideGrid = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7};
+    const ByteVector huge = {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'};
+    const ByteVector oneTooMany = {0x03, 0x00, 0x00, 0x00, 'a', 'b'};
+    const ByteVector bigGrid = {0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 7};  // 65536 x 65536
+    const ByteVector wideGrid = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7};
     const struct {
         const char* name;
-        Bytes bytes;
+        ByteVector bytes;
         std::function<void(mn::rfile&)> read;
     } cases[] = {
         {"string", huge, [](mn::rfile& f) { mn::mstring s; f >> s; }},
@@ -274,7 +277,7 @@ TEST_F(FileTest, HugeCountsAreRefusedBeforeAllocating)
 
 TEST_F(FileTest, ReadPastTheEndThrowsAndZeroBytesAtTheEndSucceed)
 {
-    Put("r.bin", Bytes{1, 2, 3, 4, 5, 6});
+    Put("r.bin", ByteVector{1, 2, 3, 4, 5, 6});
     mn::rfile f(Path("r.bin").c_str());
     f.Seek(4, 0);
     unsigned char buf[4];
@@ -523,7 +526,7 @@ TEST_F(FileTest, RewriteCreatesAMissingFileAndKeepsPermissions)
     mn::wfile w(Path("new.bin").c_str());
     w << uint32_t(5);
     w.Close();
-    EXPECT_EQ(Get("new.bin"), (Bytes{5, 0, 0, 0}));
+    EXPECT_EQ(Get("new.bin"), (ByteVector{5, 0, 0, 0}));
 
     ::chmod(Path("new.bin").c_str(), 0640);
     w.Create(Path("new.bin").c_str());
@@ -532,7 +535,7 @@ TEST_F(FileTest, RewriteCreatesAMissingFileAndKeepsPermissions)
     struct stat st;
     ASSERT_EQ(::stat(Path("new.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(Get("new.bin"), (Bytes{6, 0, 0, 0}));
+    EXPECT_EQ(Get("new.bin"), (ByteVector{6, 0, 0, 0}));
 }
 
 TEST_F(FileTest, RewriteThroughASymbolicLinkReplacesItsTarget)
@@ -595,7 +598,7 @@ TEST_F(FileTest, AppendWritesInPlace)
 
 TEST_F(FileTest, UpdateReadsAndWritesOneFile)
 {
-    Put("u.bin", Bytes{9, 0, 0, 0, 1, 2});
+    Put("u.bin", ByteVector{9, 0, 0, 0, 1, 2});
     mn::rwfile f;
     f.Open(Path("u.bin").c_str());
     EXPECT_EQ(mn::ReadU32(f.Reader()), 9u);
@@ -610,7 +613,7 @@ TEST_F(FileTest, UpdateReadsAndWritesOneFile)
     EXPECT_EQ(b, 7);
     f.Close();
     EXPECT_FALSE(f.IsOpen());
-    EXPECT_EQ(Get("u.bin"), (Bytes{9, 0, 0, 0, 7, 2, 0x0D, 0x0C, 0x0B, 0x0A}));
+    EXPECT_EQ(Get("u.bin"), (ByteVector{9, 0, 0, 0, 7, 2, 0x0D, 0x0C, 0x0B, 0x0A}));
 }
 
 // The reader's checks of the bytes left must see what the writer appended
@@ -618,7 +621,7 @@ TEST_F(FileTest, UpdateReadsAndWritesOneFile)
 // would otherwise be refused as running past the end.
 TEST_F(FileTest, AnUpdateReadsWhatItsOwnWriterAppended)
 {
-    Put("u.bin", Bytes{3, 0, 0, 0, 'a', 'b', 'c'});
+    Put("u.bin", ByteVector{3, 0, 0, 0, 'a', 'b', 'c'});
     mn::rwfile f;
     f.Open(Path("u.bin").c_str());
     mn::mstring s;

@@ -7,23 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "MstringText.h"
 #include "foundation/Mexception.h"
 
 namespace {
 
+using lxtest::S;
 using mn::mstring;
-
-std::string Str(const mstring& s)
-{
-    return std::string(s.c_str(), s.length());
-}
 
 template <class Container>
 std::vector<std::string> Strs(const Container& c)
 {
     std::vector<std::string> out;
     for (const mstring& s : c)
-        out.push_back(Str(s));
+        out.push_back(S(s));
     return out;
 }
 
@@ -126,19 +123,19 @@ TEST(TextSearch, FindBetweenTable)
     for (const Case& c : cases) {
         mstring out = "stale";
         EXPECT_EQ(mn::find_between(c.text, c.start, c.end, out, c.markers), c.pos) << c.text;
-        EXPECT_EQ(Str(out), c.out) << c.text;
+        EXPECT_EQ(S(out), c.out) << c.text;
     }
 }
 
 TEST(TextSearch, BetweenThrowsNamingTheMissingMarker)
 {
-    EXPECT_EQ(Str(mn::between("ab[cd]ef", "[", "]")), "cd");
-    EXPECT_EQ(Str(mn::between("ab[cd]ef", "[", "]", true)), "[cd]");
+    EXPECT_EQ(S(mn::between("ab[cd]ef", "[", "]")), "cd");
+    EXPECT_EQ(S(mn::between("ab[cd]ef", "[", "]", true)), "[cd]");
     auto message = [](const char* text, const char* start, const char* end) {
         try {
             mn::between(text, start, end);
         } catch (const mn::mexception& e) {
-            return Str(e.msg());
+            return S(e.msg());
         }
         return std::string("no exception");
     };
@@ -178,20 +175,20 @@ TEST(TextSearch, FindAllAndReplaceAll)
     for (const Case& c : cases) {
         mstring out;
         mn::replace_all(c.text, c.from, c.to, out);
-        EXPECT_EQ(Str(out), c.out) << c.text;
+        EXPECT_EQ(S(out), c.out) << c.text;
     }
     mstring same = "a-b-c";
     mn::replace_all(same, "-", "+", same);
-    EXPECT_EQ(Str(same), "a+b+c");
+    EXPECT_EQ(S(same), "a+b+c");
 }
 
 TEST(Format, AnyLength)
 {
-    EXPECT_EQ(Str(mn::format("%d-%s", 12, "ab")), "12-ab");
-    EXPECT_EQ(Str(mn::format("%s", "")), "");
+    EXPECT_EQ(S(mn::format("%d-%s", 12, "ab")), "12-ab");
+    EXPECT_EQ(S(mn::format("%s", "")), "");
     std::string big(5000, 'x');
     mstring out = mn::format("<%s>%d", big.c_str(), 7);
-    EXPECT_EQ(Str(out), "<" + big + ">7");
+    EXPECT_EQ(S(out), "<" + big + ">7");
     EXPECT_EQ(out.length(), 5003u);
 }
 
@@ -210,7 +207,7 @@ TEST(CharSetAndTransform, Basics)
 
     mstring s = "abc";
     mn::Transform(s, [](char c) { return static_cast<char>(c - 'a' + 'A'); });
-    EXPECT_EQ(Str(s), "ABC");
+    EXPECT_EQ(S(s), "ABC");
 }
 
 TEST(Trim, Table)
@@ -229,15 +226,15 @@ TEST(Trim, Table)
         mn::TrimLeft(l);
         mn::TrimRight(r);
         mn::Trim(b);
-        EXPECT_EQ(Str(l), c.left) << c.in;
-        EXPECT_EQ(Str(r), c.right) << c.in;
-        EXPECT_EQ(Str(b), c.both) << c.in;
+        EXPECT_EQ(S(l), c.left) << c.in;
+        EXPECT_EQ(S(r), c.right) << c.in;
+        EXPECT_EQ(S(b), c.both) << c.in;
     }
     mn::CharSet dots;
     dots.Add('.');
     mstring s = "..a. .";
     mn::Trim(s, dots);
-    EXPECT_EQ(Str(s), "a. ");
+    EXPECT_EQ(S(s), "a. ");
 }
 
 } // namespace

@@ -6,24 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "MstringText.h"
 #include "ScratchDir.h"
 #include "foundation/Mexception.h"
 
 namespace {
 
+using lxtest::S;
 using mn::mstring;
 
 // The table writer of these tests: the file forms byte by byte.
-struct Bytes {
+struct TableBytes {
     std::string data;
 
-    Bytes& U32(uint32_t v)
+    TableBytes& U32(uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
             data += static_cast<char>((v >> (8 * i)) & 0xFF);
         return *this;
     }
-    Bytes& Raw(const std::string& s)
+    TableBytes& Raw(const std::string& s)
     {
         data += s;
         return *this;
@@ -38,13 +40,13 @@ std::string PackedBlock(const std::vector<std::string>& strings, const std::stri
     return block;
 }
 
-Bytes& BufTable(Bytes& b, const std::vector<std::string>& strings)
+TableBytes& BufTable(TableBytes& b, const std::vector<std::string>& strings)
 {
     std::string block = PackedBlock(strings);
     return b.U32(static_cast<uint32_t>(strings.size())).U32(static_cast<uint32_t>(block.size())).Raw(block);
 }
 
-Bytes& OffTable(Bytes& b, const std::vector<std::string>& strings)
+TableBytes& OffTable(TableBytes& b, const std::vector<std::string>& strings)
 {
     std::string data;
     b.U32(static_cast<uint32_t>(strings.size()));
@@ -55,12 +57,7 @@ Bytes& OffTable(Bytes& b, const std::vector<std::string>& strings)
     return b.U32(static_cast<uint32_t>(data.size())).Raw(data);
 }
 
-std::string Str(const mstring& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
-std::string Str(const mn::mbuffer& b)
+std::string S(const mn::mbuffer& b)
 {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
@@ -130,13 +127,13 @@ TEST(PackedBlock, PrefixedRecordsAgreeWithWriterOnRandomBlocks)
 
 struct StrfileFixture : ::testing::Test {
     ScratchDir dir;
-    std::string Write(const Bytes& b) { return dir.Write("t.bin", b.data); }
+    std::string Write(const TableBytes& b) { return dir.Write("t.bin", b.data); }
 };
 
 TEST_F(StrfileFixture, BufTableReadsEveryString)
 {
     std::vector<std::string> strings = {"", "rzeczownik", "x", std::string(255, 'z')};
-    Bytes b;
+    TableBytes b;
     BufTable(b, strings).U32(0xABCD);
     mn::rfile f(Write(b).c_str());
     mn::strfile_buf table;
@@ -150,7 +147,7 @@ TEST_F(StrfileFixture, BufTableReadsEveryString)
 
 TEST_F(StrfileFixture, DamagedBufTables)
 {
-    std::vector<Bytes> files(3);
+    std::vector<TableBytes> files(3);
     files[0]
         .U32(2)
         .U32(5)
@@ -160,7 +157,7 @@ TEST_F(StrfileFixture, DamagedBufTables)
     files[1].U32(3).U32(5).Raw("ab\x02"
                                "c\x01"); // count does not match
     files[2].U32(1).U32(0xFFFFFFF0u).Raw("a\x01"); // huge block size
-    for (const Bytes& b : files) {
+    for (const TableBytes& b : files) {
         mn::rfile f(Write(b).c_str());
         mn::strfile_buf table;
         EXPECT_THROW(table.Read(f), mn::corruptfile_ex);
@@ -169,7 +166,7 @@ TEST_F(StrfileFixture, DamagedBufTables)
 
 TEST_F(StrfileFixture, OffTableGetsStringsAndRanges)
 {
-    Bytes b;
+    TableBytes b;
     b.U32(3).U32(3).U32(3).U32(7).U32(7).Raw("abcdefg").U32(0x1234);
     mn::rfile f(Write(b).c_str());
     mn::strfile_off table;
@@ -180,21 +177,21 @@ TEST_F(StrfileFixture, OffTableGetsStringsAndRanges)
     ASSERT_EQ(table.size(), 3u);
     mstring s;
     table.Get(0, s);
-    EXPECT_EQ(Str(s), "abc");
+    EXPECT_EQ(S(s), "abc");
     table.Get(1, s);
-    EXPECT_EQ(Str(s), "");
+    EXPECT_EQ(S(s), "");
     EXPECT_STREQ(table.Get(2), "defg");
     mn::mbuffer range;
     table.GetRange(0, 2, range);
-    EXPECT_EQ(Str(range), "abcdefg");
+    EXPECT_EQ(S(range), "abcdefg");
     table.GetRange(2, 2, range);
-    EXPECT_EQ(Str(range), "defg");
+    EXPECT_EQ(S(range), "defg");
 
     auto message = [](auto call) {
         try {
             call();
         } catch (const mn::outofrange_ex& e) {
-            return Str(e.msg());
+            return S(e.msg());
         }
         return std::string("no exception");
     };
@@ -206,13 +203,13 @@ TEST_F(StrfileFixture, OffTableGetsStringsAndRanges)
 
 TEST_F(StrfileFixture, DamagedOffTables)
 {
-    std::vector<Bytes> files(5);
+    std::vector<TableBytes> files(5);
     files[0].U32(3).U32(3).U32(2).U32(7).U32(7).Raw("abcdefg"); // decreasing offsets
     files[1].U32(2).U32(3).U32(8).U32(7).Raw("abcdefg"); // offset past the data
     files[2].U32(2).U32(3).U32(7).U32(9).Raw("abcdefg"); // data past the end of the file
     files[3].U32(0x40000000u).U32(1); // count past the end of the file
     files[4].U32(2).U32(3); // offsets cut short
-    for (const Bytes& b : files) {
+    for (const TableBytes& b : files) {
         mn::rfile f(Write(b).c_str());
         mn::strfile_off table;
         EXPECT_THROW(table.Read(f), mn::corruptfile_ex);
@@ -226,7 +223,7 @@ TEST_F(StrfileFixture, TablesOnOneFileDoNotDisturbEachOtherOrTheFile)
     for (auto* list : {&first, &second})
         for (std::string& s : *list)
             s = std::string(gen() % 300, static_cast<char>('a' + gen() % 26));
-    Bytes b;
+    TableBytes b;
     OffTable(b, first);
     BufTable(b, {"mid"});
     OffTable(b, second);
@@ -247,18 +244,18 @@ TEST_F(StrfileFixture, TablesOnOneFileDoNotDisturbEachOtherOrTheFile)
     for (int k = 0; k < 500; ++k) {
         uint32_t i = gen() % 40, j = gen() % 30;
         one.Get(i, s);
-        EXPECT_EQ(Str(s), first[i]);
+        EXPECT_EQ(S(s), first[i]);
         two.Get(j, s);
-        EXPECT_EQ(Str(s), second[j]);
+        EXPECT_EQ(S(s), second[j]);
     }
     mn::mbuffer range;
     two.GetRange(5, 9, range);
-    EXPECT_EQ(Str(range), second[5] + second[6] + second[7] + second[8] + second[9]);
+    EXPECT_EQ(S(range), second[5] + second[6] + second[7] + second[8] + second[9]);
 }
 
 TEST_F(StrfileFixture, RereadingATableReplacesIt)
 {
-    Bytes b;
+    TableBytes b;
     OffTable(b, {"one", "two"});
     OffTable(b, {"x"});
     mn::rfile f(Write(b).c_str());

@@ -25,7 +25,7 @@ struct Logins {
     }
 };
 
-gm::Header Game(int pid, int player1, int player2, int time)
+gm::Header GameHeader(int pid, int player1, int player2, int time)
 {
     gm::Header h;
     h.pid = pid;
@@ -66,7 +66,7 @@ TEST(GameFilter, LoginsUnknownToTheStringsMatchNothing)
     f.playerLogins = List({"nobody", "ALA"});
     const gm::ExtFilter ext(f, logins.strings);
     for (int player = 0; player < 4; ++player)
-        EXPECT_FALSE(ext.Matches(Game(1, player, 1, 0))) << player;
+        EXPECT_FALSE(ext.Matches(GameHeader(1, player, 1, 0))) << player;
 }
 
 TEST(GameFilter, OpponentsAloneMatchEveryUsersGamesAgainstThem)
@@ -75,9 +75,9 @@ TEST(GameFilter, OpponentsAloneMatchEveryUsersGamesAgainstThem)
     gm::Filter f;
     f.opponentLogins = List({"ewa"});
     const gm::ExtFilter ext(f, logins.strings);
-    EXPECT_TRUE(ext.Matches(Game(1, 0, 2, 0)));
-    EXPECT_TRUE(ext.Matches(Game(2, 1, 2, 0)));
-    EXPECT_FALSE(ext.Matches(Game(3, 2, 0, 0)));
+    EXPECT_TRUE(ext.Matches(GameHeader(1, 0, 2, 0)));
+    EXPECT_TRUE(ext.Matches(GameHeader(2, 1, 2, 0)));
+    EXPECT_FALSE(ext.Matches(GameHeader(3, 2, 0, 0)));
 }
 
 TEST(GameFilter, RangesAreInclusiveAndValueComparesExtra)
@@ -86,12 +86,12 @@ TEST(GameFilter, RangesAreInclusiveAndValueComparesExtra)
     gm::Filter f;
     f.timeRange = gm::IntPair(100, 100);
     const gm::ExtFilter at(f, logins.strings);
-    EXPECT_TRUE(at.Matches(Game(1, 0, 1, 100)));
-    EXPECT_FALSE(at.Matches(Game(1, 0, 1, 101)));
+    EXPECT_TRUE(at.Matches(GameHeader(1, 0, 1, 100)));
+    EXPECT_FALSE(at.Matches(GameHeader(1, 0, 1, 101)));
     gm::Filter v;
     v.value = 0;
     const gm::ExtFilter value(v, logins.strings);
-    gm::Header h = Game(1, 0, 1, 0);
+    gm::Header h = GameHeader(1, 0, 1, 0);
     EXPECT_TRUE(value.Matches(h));
     h.extra = 3;
     EXPECT_FALSE(value.Matches(h));
@@ -123,7 +123,7 @@ TEST(GameFilter, MatchesAgreesWithTheCriteriaReadOneByOne)
             f.timeRange = gm::IntPair(pick(0, 500), pick(500, 1000));
         const gm::ExtFilter ext(f, logins.strings);
         for (int k = 0; k < 50; ++k) {
-            const gm::Header h = Game(pick(0, 100), pick(0, 3), pick(0, 3), pick(0, 1000));
+            const gm::Header h = GameHeader(pick(0, 100), pick(0, 3), pick(0, 3), pick(0, 1000));
             auto in = [](const std::vector<int>& ids, int id) {
                 return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
             };

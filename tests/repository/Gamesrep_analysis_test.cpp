@@ -33,7 +33,7 @@ struct Reports {
 };
 Reports gReports;
 
-int Record(mn::ProgressInfo* info)
+int RecordReports(mn::ProgressInfo* info)
 {
     switch (info->phase) {
     case mn::progStart:
@@ -142,9 +142,9 @@ TEST_F(BulkAnalysis, NeedsTheDictionaryAndTheRules)
 {
     Store(RandomGames(1, 1));
     explorer_.SetObjects(nullptr, &rules_);
-    EXPECT_THROW(explorer_.AnalyseGames(-1, false, false, Record), mn::mexception);
+    EXPECT_THROW(explorer_.AnalyseGames(-1, false, false, RecordReports), mn::mexception);
     explorer_.SetObjects(&small_->dict, nullptr);
-    EXPECT_THROW(explorer_.AnalyseGames(-1, false, false, Record), mn::mexception);
+    EXPECT_THROW(explorer_.AnalyseGames(-1, false, false, RecordReports), mn::mexception);
     EXPECT_EQ(gReports.starts, 0);
 }
 
@@ -175,7 +175,7 @@ TEST_F(BulkAnalysis, WritesTheReportOfEachGame)
     Store(RandomGames(10, 4));
     explorer_.Save();
     EXPECT_FALSE(explorer_.IsDirty());
-    EXPECT_EQ(explorer_.AnalyseGames(anna_, true, false, Record), 4);
+    EXPECT_EQ(explorer_.AnalyseGames(anna_, true, false, RecordReports), 4);
     EXPECT_TRUE(explorer_.IsDirty());
     EXPECT_EQ(gReports.starts, 1);
     EXPECT_EQ(gReports.steps, (std::vector<unsigned>{1, 2, 3, 4}));
@@ -232,7 +232,7 @@ TEST_F(BulkAnalysis, GamesThatCannotBeAnalysedAreSkippedAndLogged)
     // past them the same way.
     for (bool engine : {false, true}) {
         gReports = Reports();
-        EXPECT_EQ(explorer_.AnalyseGames(-1, engine, false, Record), engine ? 0 : 1);
+        EXPECT_EQ(explorer_.AnalyseGames(-1, engine, false, RecordReports), engine ? 0 : 1);
         EXPECT_EQ(gReports.steps.size(), engine ? 5u : 6u);
         EXPECT_EQ(gReports.ends, 1);
         ASSERT_EQ(gReports.messages.size(), 5u);
@@ -252,12 +252,12 @@ TEST_F(BulkAnalysis, AStepAnsweredWithZeroStopsTheJob)
 {
     Store(RandomGames(30, 4));
     gReports.stopAtStep = 2;
-    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, RecordReports), 2);
     EXPECT_EQ(gReports.ends, 0);
     EXPECT_EQ(explorer_.GetHeader(1).anaOffset, 4 + int(gm::Report::FileSize));
     EXPECT_EQ(explorer_.GetHeader(2).anaOffset, -1);
     gReports = Reports();
-    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);  // the rest
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, RecordReports), 2);  // the rest
     EXPECT_EQ(gReports.ends, 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(BulkAnalysis, AReportsFileCutShortOpensWithTheReportsBeforeTheCut)
     }
     EXPECT_EQ(lxtest::S(explorer_.Damage()[2]).rfind("Uszkodzony plik " + AnaPath() + ": ", 0), 0u);
 
-    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);
+    EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, RecordReports), 2);
     EXPECT_TRUE(gReports.messages.empty());
     EXPECT_EQ(explorer_.GetHeader(2).anaOffset, 4 + 2 * int(gm::Report::FileSize));
     EXPECT_EQ(explorer_.GetHeader(3).anaOffset, 4 + 3 * int(gm::Report::FileSize));
@@ -316,7 +316,7 @@ TEST_F(BulkAnalysis, AnAnalysisAfterATornAppendDropsTheIncompleteReport)
         explorer_.Open(lxtest::M(name), Dir());
         Store(RandomGames(60, 3));
         gReports.stopAtStep = 2;
-        ASSERT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 2);
+        ASSERT_EQ(explorer_.AnalyseGames(-1, false, false, RecordReports), 2);
         explorer_.Save();
         {
             gm::ReportsFile reports;
@@ -330,11 +330,11 @@ TEST_F(BulkAnalysis, AnAnalysisAfterATornAppendDropsTheIncompleteReport)
         ASSERT_EQ(explorer_.Damage().size(), 1u) << torn;
         EXPECT_EQ(lxtest::S(explorer_.Damage()[0]).rfind("Uszkodzony plik " + ana + ": ", 0), 0u);
         gReports = Reports();
-        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 1) << torn;
+        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, RecordReports), 1) << torn;
         EXPECT_TRUE(gReports.messages.empty());
         EXPECT_EQ(explorer_.GetHeader(2).anaOffset, 4 + 2 * int(gm::Report::FileSize)) << torn;
         Store(RandomGames(70, 1), 200);
-        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, Record), 1) << torn;
+        EXPECT_EQ(explorer_.AnalyseGames(-1, false, false, RecordReports), 1) << torn;
         EXPECT_EQ(explorer_.GetHeader(3).anaOffset, 4 + 3 * int(gm::Report::FileSize)) << torn;
         explorer_.Save();
         EXPECT_EQ(std::filesystem::file_size(ana), 4u + 4 * gm::Report::FileSize) << torn;
@@ -441,7 +441,7 @@ TEST_F(BulkAnalysis, ADownloadedGroupAnalysedAndSummarised)
     ASSERT_EQ(explorer_.AddGames(uid, headers, games), 6);
     explorer_.Save();
 
-    EXPECT_EQ(explorer_.AnalyseGames(uid, true, false, Record), 6);
+    EXPECT_EQ(explorer_.AnalyseGames(uid, true, false, RecordReports), 6);
     EXPECT_TRUE(gReports.messages.empty());
     explorer_.Save();
 

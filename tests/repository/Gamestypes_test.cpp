@@ -51,17 +51,17 @@ gm::Header DistinctHeader()
     return h;
 }
 
-const char HeaderBytes[] =
+const char HeaderHex[] =
     "e9 03 00 00 | 02 00 00 00 | 03 00 00 00 | 00 00 00 00 | 5e 01 00 00 | fb ff ff ff |"
     "4d 4c 4b 4a | 0c 00 00 00 | 04 00 00 00 | bc 00 00 00 | 07 00 00 00 | 01 00 02 00";
 
 TEST(GameHeaderForm, EveryFieldLittleEndianInItsPlace)
 {
     ScratchDir dir;
-    EXPECT_EQ(WriteBytes(dir, DistinctHeader()), Hex(HeaderBytes));
+    EXPECT_EQ(WriteBytes(dir, DistinctHeader()), Hex(HeaderHex));
     gm::Header back;
-    ReadBytes(dir, Hex(HeaderBytes), back);
-    EXPECT_EQ(WriteBytes(dir, back), Hex(HeaderBytes));
+    ReadBytes(dir, Hex(HeaderHex), back);
+    EXPECT_EQ(WriteBytes(dir, back), Hex(HeaderHex));
     EXPECT_EQ(back.score2, -5);
     EXPECT_EQ(back.userIndex, 1);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-gp::Move WordMove(const char* rack, const char* word, std::initializer_list<unsigned char> tilemap)
+gp::Move OneWordMove(const char* rack, const char* word, std::initializer_list<unsigned char> tilemap)
 {
     gp::Move move;
     move.kind = gp::Move::Word;
@@ -39,7 +39,7 @@ TEST(MoveTest, DefaultMoveIsAnEmptyInvalidMove)
 
 TEST(MoveTest, StartAndEndOfTheMainWord)
 {
-    gp::Move move = WordMove("abcde", "abcde", {1, 2, 3, 4, 5});
+    gp::Move move = OneWordMove("abcde", "abcde", {1, 2, 3, 4, 5});
     move.start = mn::coord<unsigned char>(7, 3);
     move.direction = mn::coord<signed char>(0, 1);
     EXPECT_EQ(move.MainWordLength(), 5);
@@ -70,7 +70,7 @@ TEST(MoveTest, BlanksInCharacterAndCodeForm)
 TEST(MoveTest, CountBlankTiles)
 {
     // k was on the board, a laid from slot 0, the blank in slot 2 laid as b.
-    gp::Move word = WordMove("ab_", "kab", {0, 1, 3});
+    gp::Move word = OneWordMove("ab_", "kab", {0, 1, 3});
     EXPECT_EQ(gm::CountBlankTiles(word), 1);
 
     gp::Move exchange;
@@ -83,7 +83,7 @@ TEST(MoveTest, CountBlankTiles)
     exchange.rack = "_a_";
     EXPECT_EQ(gm::CountBlankTiles(exchange), 2);
 
-    gp::Move encoded = WordMove("", "xy", {1, 2});
+    gp::Move encoded = OneWordMove("", "xy", {1, 2});
     encoded.rack += static_cast<char>(128);
     encoded.rack += static_cast<char>(4);
     encoded.encoded = true;
@@ -95,7 +95,7 @@ TEST(MoveTest, CountBlankTiles)
 
     // A tile map pointing past the rack (a record that does not add up)
     // counts nothing there and reads nothing outside the rack.
-    gp::Move broken = WordMove("_", "ab", {1, 9});
+    gp::Move broken = OneWordMove("_", "ab", {1, 9});
     EXPECT_EQ(gm::CountBlankTiles(broken), 1);
 }
 
@@ -106,7 +106,7 @@ TEST(GameTest, PlayersAndMovesAreDeepCopies)
     game.players[0] = gp::Player("ala", 300);
     game.players[1] = gp::Player("ola", 250);
     game.moves = mn::array<gp::Move>(3);
-    game.moves[2] = WordMove("abc", "abc", {1, 2, 3});
+    game.moves[2] = OneWordMove("abc", "abc", {1, 2, 3});
     EXPECT_EQ(game.PlayerCount(), 2);
     EXPECT_EQ(game.MoveCount(), 3);
 

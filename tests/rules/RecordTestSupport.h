@@ -11,6 +11,7 @@
 
 #include "dictionary/Lang.h"
 #include "foundation/Mstring.h"
+#include "foundation/MstringText.h"
 #include "rules/Gtypes.h"
 #include "rules/Rules.h"
 
@@ -23,16 +24,6 @@ inline wg::Rules PolishRules(int variant = 0)
     wg::Rules rules(variant);
     rules.Language = sc::Language(0);
     return rules;
-}
-
-inline mn::mstring M(const std::string& s)
-{
-    return mn::mstring(s.data(), static_cast<uint32_t>(s.size()));
-}
-
-inline std::string S(const mn::mstring& s)
-{
-    return std::string(s.c_str(), s.length());
 }
 
 inline mn::array<unsigned char> Bytes(std::initializer_list<int> values)

@@ -16,6 +16,7 @@
 #include "engine/Wgame.h"
 #include "engine/Wgengine.h"
 #include "engine/Wgplayer.h"
+#include "foundation/MstringText.h"
 #include "foundation/ScratchDir.h"
 #include "rules/Gparser.h"
 #include "rules/Gvalid.h"
@@ -24,15 +25,8 @@
 
 namespace analysistest {
 
-inline mn::mstring M(const std::string& s)
-{
-    return mn::mstring(s.data(), static_cast<uint32_t>(s.size()));
-}
-
-inline std::string S(const mn::mstring& s)
-{
-    return std::string(s.c_str(), s.length());
-}
+using lxtest::M;
+using lxtest::S;
 
 // anna and jan, six moves: a word on the centre, a word through it, an
 // exchange, a pass, a word with a blank forming a cross word, a word down

@@ -11,6 +11,10 @@
 
 namespace uitest {
 
+// The rows a GCell gives the squares of rack 0 and rack 1.
+constexpr int R0 = -1;
+constexpr int R1 = -2;
+
 // The tiles image the build draws into the program folder <build>/app; tests
 // run in <build>/tests (ctest) or <build>/tests/ui.
 inline const char* BuiltTilesImage()

@@ -29,12 +29,12 @@ namespace {
 
 using namespace wordstudytest;
 
-const std::vector<std::string> kWords = {"zażółcić", "łza", "ciał", "żółć", "cała", "gęślą", "jaźń", "kot",
-                                         "koty",     "skot", "kota", "żal", "ił",  "źle"};
+const std::vector<std::string> kAnagramWords = {"zażółcić", "łza", "ciał", "żółć", "cała", "gęślą", "jaźń", "kot",
+                                                "koty",     "skot", "kota", "żal", "ił",  "źle"};
 
 class AnagramWindow : public ::testing::Test {
 protected:
-    AnagramWindow() : world(PolishRules(), kWords)
+    AnagramWindow() : world(PolishRules(), kAnagramWords)
     {
         objects.LoadRules(M(world.rulesPath), nullptr);
         objects.LoadDict(M(world.mainPath));
@@ -52,7 +52,7 @@ protected:
     QStringList Lines() const { return form.txtWords->toPlainText().split(QLatin1Char('\n')); }
 
     QApplication& app = TestApp();
-    World world;
+    StudyWorld world;
     UserObjects objects;
     TfrmAnagrammer form;
     std::vector<QString> boxes;

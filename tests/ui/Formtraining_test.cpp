@@ -39,8 +39,8 @@ namespace {
 using namespace wordstudytest;
 
 // "zażółcić" is the only word of eight letters.
-const std::vector<std::string> kWords = {"zażółcić", "łza", "ciał", "żółć", "cała", "gęślą", "jaźń",
-                                         "kot",      "koty", "żal", "ił",   "źle",  "caza"};
+const std::vector<std::string> kTrainingWords = {"zażółcić", "łza", "ciał", "żółć", "cała", "gęślą", "jaźń",
+                                                 "kot",      "koty", "żal", "ił",   "źle",  "caza"};
 
 struct Key {
     int key;
@@ -55,7 +55,7 @@ Key Plain(int key) { return Key{key, Qt::NoModifier, "", 0}; }
 
 class TrainingWindow : public ::testing::Test {
 protected:
-    explicit TrainingWindow(const std::vector<std::string>& words = kWords) : world(PolishRules(), words)
+    explicit TrainingWindow(const std::vector<std::string>& words = kTrainingWords) : world(PolishRules(), words)
     {
         objects.LoadRules(M(world.rulesPath), nullptr);
         objects.LoadTiles(M(uitest::BuiltTilesImage()));
@@ -131,7 +131,7 @@ protected:
     }
 
     QApplication& app = TestApp();
-    World world;
+    StudyWorld world;
     UserObjects objects;
     TfrmOptions options;
     std::unique_ptr<TfrmTraining> form;

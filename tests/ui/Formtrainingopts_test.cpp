@@ -46,7 +46,7 @@ protected:
     }
 
     QApplication& app = TestApp();
-    World world;
+    StudyWorld world;
     UserObjects objects;
     TfrmTraining training;
     TfrmTrainingOpts form;
@@ -222,7 +222,7 @@ TEST(WordGamesFromTheMainWindow, OpenTheWindowsAndKeepTheirSections)
 {
     QApplication& app = TestApp();
     (void)app;
-    World world(PolishRules(), {"kot", "koty", "trening", "treningi", "ring", "tren"});
+    StudyWorld world(PolishRules(), {"kot", "koty", "trening", "treningi", "ring", "tren"});
     std::filesystem::copy_file(uitest::BuiltTilesImage(), world.dir.File("tiles.bmp"));
     const QString current = QDir::currentPath();
     TForm1::SetProgramLocation(QString::fromStdString(world.dir.path().string()), QStringLiteral("lexoran"));

@@ -39,6 +39,7 @@
 namespace gametest {
 
 using analysistest::M;
+using playtest::EnglishRules;
 using wg::PlayerType;
 
 // The tiles image the build draws for the Scrabble board into <build>/app
@@ -54,19 +55,6 @@ inline std::string ScrabbleTilesImage(const ScratchDir& dir)
     if (!std::filesystem::exists(made))
         uitest::PlainTilesImage(20).SaveToFile(M(made));
     return made;
-}
-
-// English rules on the Scrabble board with `percent` of every tile kind
-// (at least one of each).
-inline wg::Rules EnglishRules(int percent = 100)
-{
-    wg::Rules rules(0);
-    rules.SetTiles(2);
-    rules.Language = sc::Language(sc::Language::English);
-    if (percent < 100)
-        for (wg::Tile& tile : rules.Tiles)
-            tile.count = static_cast<unsigned char>(std::max(1, tile.count * percent / 100));
-    return rules;
 }
 
 // The search settings of the self-play tests while a test runs.

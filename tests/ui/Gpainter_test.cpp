@@ -8,8 +8,8 @@ using uitest::Board;
 
 namespace {
 
-constexpr int R0 = -1;
-constexpr int R1 = -2;
+using uitest::R0;
+using uitest::R1;
 
 // The cell that brute force finds under a point: every cell's rectangle tried.
 mn::coord<int> CellByRectangles(const GPainter& p, const GStatus& s, int x, int y)

@@ -39,8 +39,8 @@ struct Case {
     int arrowRow = -1, arrowCol = -1;
 };
 
-constexpr int R0 = -1;  // rack 0
-constexpr int R1 = -2;  // rack 1
+using uitest::R0;
+using uitest::R1;
 
 std::map<std::pair<int, int>, int> Cells(const GStatus& s)
 {

@@ -9,12 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-// Fontconfig keeps a few blocks for the life of the process, which
-// LeakSanitizer would report at exit in every test that draws text.
-extern "C" inline __attribute__((used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+#include "platform/LeakSuppressions.h"
 
 namespace uitest {
 

@@ -44,14 +44,9 @@
 #include "ui/Formtraining.h"
 #include "ui/Formtrainingopts.h"
 #include "ui/Liveness.h"
+#include "ui/PrintQString.h"
 #include "ui/UiTest.h"
 #include "tests/repository/GameServer.h"
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -454,13 +449,13 @@ TEST_F(MainWindowTest, BecomingTheActiveApplicationTakesTheClipboardsFirstLine)
 {
     TForm1& form = Open();
     QGuiApplication::clipboard()->setText(QStringLiteral("  4321 \r\nsecond line\n"));
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(form.fraGame->Path(), QStringLiteral("4321"));
     EXPECT_TRUE(Log().isEmpty());
 
     form.fraGame->cbxLoad->setChecked(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("other"));
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(form.fraGame->Path(), QStringLiteral("4321"));
     // Ticking the box applies the rule at once.
     form.fraGame->cbxLoad->setChecked(true);

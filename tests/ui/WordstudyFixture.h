@@ -13,29 +13,18 @@
 #include "dictionary/Dictmaker.h"
 #include "dictionary/Lang.h"
 #include "dictionary/Mdict.h"
+#include "engine/PlayFixture.h"
+#include "foundation/MstringText.h"
 #include "foundation/ScratchDir.h"
 #include "rules/Rules.h"
 
-#include <QString>
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "PrintQString.h"
 
 namespace wordstudytest {
 
-inline mn::mstring M(const std::string& s)
-{
-    return mn::mstring(s.data(), static_cast<uint32_t>(s.size()));
-}
-
-inline std::string S(const mn::mstring& s)
-{
-    return std::string(s.c_str(), s.length());
-}
+using lxtest::M;
+using lxtest::S;
+using playtest::EnglishRules;
 
 // UTF-8 of the Polish letters to code page 1250; other bytes stay.
 inline std::string Cp1250(const std::string& utf8)
@@ -109,13 +98,13 @@ inline std::string MeanDicBytes(std::vector<std::pair<std::string, std::string> 
 
 // Rules and main.dic of a word list (UTF-8, any order; sorted here in the
 // alphabet's order).
-struct World {
+struct StudyWorld {
     ScratchDir dir;
     wg::Rules rules;
     std::string rulesPath, mainPath, meanPath;
     std::vector<std::string> words;  // code page 1250, alphabet order
 
-    World(wg::Rules r, const std::vector<std::string>& utf8Words) : rules(std::move(r))
+    StudyWorld(wg::Rules r, const std::vector<std::string>& utf8Words) : rules(std::move(r))
     {
         for (const std::string& w : utf8Words)
             words.push_back(Cp1250(w));
@@ -157,15 +146,6 @@ struct World {
 
     sc::Dictionary dict;
 };
-
-// English letters on the Scrabble board with the English tile set.
-inline wg::Rules EnglishRules()
-{
-    wg::Rules rules(0);
-    rules.SetTiles(2);
-    rules.Language = sc::Language(sc::Language::English);
-    return rules;
-}
 
 // Polish letters on the Kwadrin board with its Polish tile set (the
 // program's default rules).

@@ -151,7 +151,7 @@ protected:
         return o;
     }
 
-    World world;
+    StudyWorld world;
     TrainingGame game;
 };
 
@@ -431,7 +431,7 @@ TEST(LengthWordQualifier, AcceptsTheLengthsBetweenItsBounds)
 
 TEST(WordInfo, GivesHooksAndMeanings)
 {
-    World world(PolishRules(), {"kot", "koty", "skot", "kota", "żółw"});
+    StudyWorld world(PolishRules(), {"kot", "koty", "skot", "kota", "żółw"});
     sc::MeanDict meanings;
     meanings.Load(M(world.WriteMeanings({"kot", "żółw"})));
     const sc::Language& lang = world.rules.Language;
