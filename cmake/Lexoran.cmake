@@ -85,6 +85,10 @@ function(lexoran_subsystem name)
     # Qt's keyword macros (signals, slots, emit) are off: in a batch, Qt's
     # headers come before our own, which use "slots" as a name.
     target_compile_definitions(${target} ${scope} QT_NO_KEYWORDS)
+    # Window code gains nothing from -O3 but compiles a good deal longer.
+    if(sources)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
+    endif()
     if(sources)
       # The headers are inputs of the moc step too: a header that is new to
       # the build is then moc'ed without a clean build. The step needs no
