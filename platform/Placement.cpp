@@ -17,12 +17,13 @@ namespace platform {
 
 namespace {
 
+// The frame as the window system reports it; none before the window is
+// created or framed. (The widget's own frameGeometry() may lag behind it
+// right after the window manager has framed the window.)
 QMargins FrameOf(const QWidget& window)
 {
-    const QRect inside = window.geometry();
-    const QRect frame = window.frameGeometry();
-    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-                    frame.bottom() - inside.bottom());
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
 // The least distance that brings [start, start + length) into [low, high]
@@ -131,19 +132,36 @@ void PlaceHiddenAgain()
 // Puts the frame's corner at `framePos` (`expected`: the frame the window is
 // expected to get); a window not on the screen yet is placed again by
 // `again` once framed (by default, moved to the same corner).
+// Moves the window so that its frame's corner comes to `framePos`. A window
+// not created yet is moved by that corner (the window system frames it
+// there); a created one is given its inside's position within the frame it
+// has, or is expected to get.
+void SetFramePos(QWidget& window, QPoint framePos, const QMargins& expected)
+{
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        window.move(framePos);
+        return;
+    }
+    const bool counted = FrameCounted(window);
+    const QPoint inside = PositionToMove(framePos, counted ? FrameOf(window) : expected, false);
+    window.setGeometry(QRect(inside, window.size()));
+}
+
+// Puts the frame's corner at `framePos` (`expected`: the frame the window is
+// expected to get); a window not on the screen yet is placed again by
+// `again` once framed (by default, moved to the same corner).
 void MoveFrame(QWidget* window, QPoint framePos, const QMargins& expected, std::function<void()> again)
 {
     if (Exposed(*window) && FrameCounted(*window)) {
-        window->move(framePos);
+        SetFramePos(*window, framePos, expected);
         return;
     }
     FrameWatch* watch = WatchOf(*window);
-    const bool counted = FrameCounted(*window);
     // A window created and not framed yet is not moved again for the place
     // it already has: it may still be framed with its frame's corner there
     // (moved before it was created), which a move now would undo.
-    if (counted || watch == nullptr || watch->framePos != framePos)
-        window->move(PositionToMove(framePos, expected, counted));
+    if (FrameCounted(*window) || watch == nullptr || watch->framePos != framePos)
+        SetFramePos(*window, framePos, expected);
     if (watch == nullptr)
         watch = new FrameWatch(window);
     watch->framePos = framePos;
@@ -151,7 +169,7 @@ void MoveFrame(QWidget* window, QPoint framePos, const QMargins& expected, std::
         QPointer<QWidget> guarded(window);
         again = [guarded, framePos] {
             if (guarded != nullptr)
-                guarded->move(framePos);
+                SetFramePos(*guarded, framePos, FrameOf(*guarded));
         };
     }
     watch->again = std::move(again);
@@ -235,10 +253,13 @@ QMargins ExpectedFrame(const QWidget* window, const QWidget* owner)
 
 QPoint FramePos(const QWidget* window)
 {
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return window->pos();  // where it was moved: the frame's corner
     if (!FrameCounted(*window))
         if (const FrameWatch* watch = WatchOf(*window))
             return watch->framePos;
-    return window->pos();
+    const QMargins frame = FrameOf(*window);
+    return window->geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
 
 void MoveFrameTo(QWidget* window, QPoint framePos)

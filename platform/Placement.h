@@ -41,9 +41,10 @@ namespace platform {
 // edges on the area: the title bar stays in reach.
 QRect FitFrameOnArea(const QRect& frame, const QSize& minimum, const QRect& area);
 
-// The position to hand to move() so that the frame's corner comes to
-// `framePos`: the corner itself when the window system counts the frame
-// (`frameCounted`), else the inside's corner within the expected frame.
+// The position to ask for so that the frame's corner comes to `framePos`:
+// the corner itself when the window system counts the frame
+// (`frameCounted`: a window not created yet, which Qt has framed there),
+// else the inside's corner within the frame (a created window's geometry).
 QPoint PositionToMove(QPoint framePos, const QMargins& expected, bool frameCounted);
 
 // ---------------------------------------------------------------- windows

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -798,7 +799,16 @@ TEST_F(MainWindowTest, StoredGeometryReopensUnchangedStartAfterStart)
         const char* name;
         std::string ini;
     };
-    const Case cases[] = {{"defaults", ""}, {"moved and resized", moved}, {"at the area's corner", corner}};
+    const Case cases[] = {
+        {"defaults", ""},
+        {"moved and resized", moved},
+        {"at the area's corner", corner},
+        {"huge", "[Visual]\r\nForm1Width=999999\r\nForm1Height=999999\r\n"},
+        {"above and left", "[Visual]\r\nForm1Left=-3000\r\nForm1Top=-3000\r\n"},
+    };
+    // The frame as the window system has it (the widget's own may lag
+    // behind it just after the window manager framed the window).
+    auto frame = [](const TForm1& form) { return form.windowHandle()->frameGeometry(); };
     auto stored = [&] {
         const platform::Settings written(dir.File("lexoran.ini"));
         auto value = [&](const char* key) {
@@ -812,14 +822,17 @@ TEST_F(MainWindowTest, StoredGeometryReopensUnchangedStartAfterStart)
         for (int start = 1; start <= 4; ++start) {
             TForm1& form = Open();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.name;
+            // Framed, the whole frame is on the area from the first start.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(frame(form)); }))
+                << c.name << " start " << start << ": frame at " << frame(form).x() << "," << frame(form).y() << " "
+                << frame(form).width() << "x" << frame(form).height();
             if (start > 1) {
-                // Framed, the window shows what the last start wrote.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == previous.topLeft(); }))
-                    << c.name << " start " << start << ": frame at " << form.frameGeometry().x() << ","
-                    << form.frameGeometry().y() << ", closed at " << previous.x() << "," << previous.y();
+                // And it shows what the last start wrote.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return frame(form).topLeft() == previous.topLeft(); }))
+                    << c.name << " start " << start << ": frame at " << frame(form).x() << "," << frame(form).y()
+                    << ", closed at " << previous.x() << "," << previous.y();
                 EXPECT_EQ(form.size(), previous.size()) << c.name << " start " << start;
             }
-            EXPECT_TRUE(WhollyOnScreen(&form)) << c.name << " start " << start;
             if (start == 4 && std::string(c.name) == "moved and resized")
                 uitest::SavePng(ScreenPicture(), OnThisScreen("main_window_fourth_start"));
             Close();
