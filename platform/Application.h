@@ -1,8 +1,6 @@
 #pragma once
 // The program's application object: the title "Lexoran", Qt's own texts in
-// Polish, the user's decimal separator in the two ratio columns of the
-// statistics (the report text keeps its point, whatever the locale), and the
-// last line of defence of the guard: an exception that
+// Polish, and the last line of defence of the guard: an exception that
 // leaves an event handler not wrapped in platform::Guarded (or a slot
 // connected without platform::Connect) is caught where Qt delivers the
 // event and shown in the standard error box (Guard.h), and the program goes

@@ -1,11 +1,14 @@
 #include "platform/Numbers.h"
 
+#include <QLocale>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -163,6 +166,19 @@ QString FloatToStr(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+std::string LocaleFloatText(double value)
+{
+    char buf[32];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    std::string text(buf, static_cast<size_t>(end - buf));
+    mn::mstring separator;
+    if (TryToCp1250(QLocale().decimalPoint(), separator) && separator.length() == 1)
+        for (char& c : text)
+            if (c == '.')
+                c = separator[0];
+    return text;
 }
 
 } // namespace platform

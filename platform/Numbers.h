@@ -15,8 +15,13 @@
 // - IntToStr / BoolToStr: decimal text; "True" / "False".
 // A text that does not convert throws platform::ConvertError with a Polish
 // message quoting the text.
+//
+// LocaleFloatText alone follows the user: the shortest form with the
+// decimal separator of Qt's default locale (the system's: "," in Polish),
+// code page 1250, for the numbers the user reads (the statistics' ratios).
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -33,5 +38,7 @@ bool TryStrToFloat(const QString& text, double& out);
 QString IntToStr(int value);
 QString BoolToStr(bool value);
 QString FloatToStr(double value);
+
+std::string LocaleFloatText(double value);
 
 } // namespace platform

@@ -51,6 +51,17 @@ mn::mstring MessageText(const QString& text)
     return out;
 }
 
+// The reasons the program gives itself, in Polish as Qt's own are (the
+// program installs Qt's Polish translation). UTF-8.
+const char* const CutShortReason = "plik jest ucięty";
+const char* const TooLargeReason = "obraz jest za duży";
+const char* const OutOfMemoryReason = "brak pamięci";
+
+mn::mstring Reason(const char* utf8)
+{
+    return MessageText(QString::fromUtf8(utf8));
+}
+
 // The file's bytes for the reader, noting whether it ever asked for bytes
 // past their end. Qt's bitmap reader takes the rows a cut file still holds
 // and leaves the others as they were allocated, without a word: read so,
@@ -130,7 +141,7 @@ void Bitmap::Load(const QByteArray& bytes, const mn::mstring& name)
     // The header's size is checked before any pixel is read.
     const QSize announced = reader.size();
     if (announced.isValid() && (long long)announced.height() * announced.width() > MaxLoadPixels)
-        throw mn::mexception(name + ": the picture is too large", where);
+        throw mn::mexception(name + ": " + Reason(TooLargeReason), where);
     // Read into a cleared picture of the announced size and format, which
     // the reader fills in place: pixels a file leaves out on purpose (a
     // run-length coded picture may skip some) come out as colour 0, never as
@@ -143,14 +154,14 @@ void Bitmap::Load(const QByteArray& bytes, const mn::mstring& name)
     const bool read = reader.read(&loaded);
     // Asked for bytes past the end, or stopped at the end wanting more.
     if (buffer.Cut() || (!read && buffer.atEnd()))
-        throw mn::mexception(name + ": the file is cut short", where);
+        throw mn::mexception(name + ": " + Reason(CutShortReason), where);
     if (!read || loaded.isNull())
         throw mn::mexception(name + ": " + MessageText(reader.errorString()), where);
     if (loaded.height() > MaxSide || loaded.width() > MaxSide || (long long)loaded.height() * loaded.width() > MaxLoadPixels)
-        throw mn::mexception(name + ": the picture is too large", where);
+        throw mn::mexception(name + ": " + Reason(TooLargeReason), where);
     loaded = loaded.convertToFormat(QImage::Format_RGB32);
     if (loaded.isNull())
-        throw mn::mexception(name + ": out of memory", where);
+        throw mn::mexception(name + ": " + Reason(OutOfMemoryReason), where);
     m_image = std::move(loaded);
 }
 
@@ -164,7 +175,7 @@ void Bitmap::LoadFromFile(const mn::mstring& path)
     // Four bytes a pixel and room for the headers and a colour table hold
     // every bitmap of the largest picture accepted.
     if (file.size() > MaxLoadPixels * 4 + 65536)
-        throw mn::mexception(name + ": the picture is too large", mn::mstring(LoadPlace));
+        throw mn::mexception(name + ": " + Reason(TooLargeReason), mn::mstring(LoadPlace));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw mn::mexception(name + ": " + MessageText(file.errorString()), mn::mstring(LoadPlace));

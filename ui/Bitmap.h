@@ -90,9 +90,11 @@ public:
 
     // A BMP file (any of its pixel formats) becomes 32 bits per pixel.
     // Throws mn::mexception "Cannot load bitmap from file: <path>: <reason>"
-    // and keeps the earlier picture. A file that ends before its picture
-    // does (a cut tiles.bmp) is refused with the reason "the file is cut
-    // short"; pixels a sound file leaves out on purpose come out as colour 0.
+    // and keeps the earlier picture. The reason is Qt's (Polish once its
+    // translation is installed) or the program's own, in Polish: a file
+    // that ends before its picture does (a cut tiles.bmp) is refused with
+    // "plik jest ucięty", one too large with "obraz jest za duży"; pixels a
+    // sound file leaves out on purpose come out as colour 0.
     void LoadFromFile(const mn::mstring& path);
     // The same from bytes in memory; the message names no file.
     void LoadFromData(const unsigned char* data, size_t size);

@@ -23,31 +23,39 @@ namespace {
 const char kSection[] = "Game";
 const char kPlayersKey[] = "Players";
 
-// The options group: five rows of a label and a control.
+// Laid out with the sizes the controls ask for at the window's font, so
+// that no control touches another: the options group's rows of a label and
+// a control, the players group below it, the buttons on the right.
 constexpr int kMargin = 8;
-constexpr int kGroupWidth = 240;
-constexpr int kOptionsTop = kMargin;
-constexpr int kOptionsHeight = 105;
-constexpr int kOptionRowTop = 16;
-constexpr int kOptionRowPitch = 18;
-constexpr int kPlayersTop = 119;
-// The players group without rows, and its rows.
-constexpr int kPlayersEmptyHeight = 18;
+constexpr int kGap = 6;
+constexpr int kInnerLeft = 10;
+constexpr int kControlMinWidth = 125;
+constexpr int kButtonMinWidth = 80;
+constexpr int kButtonMinHeight = 25;
+// A player row: its label 72 x 20 at left 25, its box 100 x 25 two pixels
+// above the label and 5 right of it; rows RowPitch apart, the first 2
+// pixels below the inside's top. The group grows by RowPitch a row.
 constexpr int kRowLabelLeft = 25;
-constexpr int kRowLabelTop = 20;
 constexpr int kRowLabelWidth = 72;
 constexpr int kRowLabelHeight = 20;
 constexpr int kRowBoxWidth = 100;
 constexpr int kRowBoxHeight = 25;
-constexpr int kButtonWidth = 80;
+constexpr int kRowBoxTop = 2;
+
+// The inside of a group box: below its title, within its frame.
+QMargins GroupInside(QGroupBox* box)
+{
+    box->ensurePolished();
+    return box->contentsMargins();
+}
 
 } // namespace
 
 TfrmGameMode::TfrmGameMode(QWidget* parent) : QWidget(parent)
 {
     GroupBox1 = new QGroupBox(QStringLiteral("Opcje"), this);
-    GroupBox1->setGeometry(kMargin, kOptionsTop, kGroupWidth, kOptionsHeight);
     cmbGameType = new QComboBox(GroupBox1);
+    cmbGameType->addItems({QStringLiteral("Normalna"), QStringLiteral("Belgijka")});
     cseGameTime = new platform::SpinEdit(0, MaxGameMinutes, GroupBox1);
     cseMoveTime = new platform::SpinEdit(0, MaxMoveSeconds, GroupBox1);
     csePlayerCount = new platform::SpinEdit(1, MaxPlayers, GroupBox1);
@@ -56,26 +64,49 @@ TfrmGameMode::TfrmGameMode(QWidget* parent) : QWidget(parent)
                                 QStringLiteral("Czas na ruch:"), QStringLiteral("Liczba graczy:"),
                                 QStringLiteral("RndSeed:")};
     QWidget* controls[] = {cmbGameType, cseGameTime, cseMoveTime, csePlayerCount, cseRndSeed};
+    QLabel* labels[5];
+    int rowHeight = 0;
+    int labelWidth = 0;
+    int controlWidth = kControlMinWidth;
     for (int i = 0; i < 5; ++i) {
-        const int top = kOptionRowTop + i * kOptionRowPitch;
-        auto* label = new QLabel(captions[i], GroupBox1);
-        label->setGeometry(10, top, 90, kOptionRowPitch);
-        controls[i]->setGeometry(105, top, 125, kOptionRowPitch);
+        labels[i] = new QLabel(captions[i], GroupBox1);
+        labels[i]->setBuddy(controls[i]);
+        rowHeight = std::max({rowHeight, labels[i]->sizeHint().height(), controls[i]->sizeHint().height()});
+        labelWidth = std::max(labelWidth, labels[i]->sizeHint().width());
+        controlWidth = std::max(controlWidth, controls[i]->sizeHint().width());
     }
+    const QMargins options = GroupInside(GroupBox1);
+    const int controlLeft = options.left() + kInnerLeft + labelWidth + kGap;
+    for (int i = 0; i < 5; ++i) {
+        const int top = options.top() + kGap / 2 + i * (rowHeight + kGap);
+        labels[i]->setGeometry(options.left() + kInnerLeft, top, labelWidth, rowHeight);
+        controls[i]->setGeometry(controlLeft, top, controlWidth, rowHeight);
+    }
+    const int groupWidth = std::max(controlLeft + controlWidth + kInnerLeft + options.right(),
+                                    kRowLabelLeft + kRowLabelWidth + 5 + kRowBoxWidth + kInnerLeft);
+    GroupBox1->setGeometry(kMargin, kMargin, groupWidth,
+                           options.top() + kGap / 2 + 5 * rowHeight + 4 * kGap + kGap / 2 + options.bottom());
 
     GroupBox2 = new QGroupBox(QStringLiteral("Gracze"), this);
-    GroupBox2->setGeometry(kMargin, kPlayersTop, kGroupWidth, kPlayersEmptyHeight);
+    const QMargins players = GroupInside(GroupBox2);
+    rowsTop_ = players.top() + kRowBoxTop;
+    // Without rows: the first row's place and the frame below it.
+    GroupBox2->setGeometry(kMargin, GroupBox1->geometry().bottom() + 1 + kMargin, groupWidth,
+                           rowsTop_ + players.bottom() + kGap - RowPitch + kRowBoxHeight);
 
     btnStart = new QPushButton(QStringLiteral("Start"), this);
-    btnStart->setGeometry(2 * kMargin + kGroupWidth, kMargin + 6, kButtonWidth, 25);
-    btnStart->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnCancel->setGeometry(2 * kMargin + kGroupWidth, kMargin + 38, kButtonWidth, 25);
+    const int buttonLeft = GroupBox1->geometry().right() + 1 + kMargin;
+    const int buttonWidth = std::max({kButtonMinWidth, btnStart->sizeHint().width(), btnCancel->sizeHint().width()});
+    const int buttonHeight = std::max({kButtonMinHeight, btnStart->sizeHint().height(), btnCancel->sizeHint().height()});
+    btnStart->setGeometry(buttonLeft, kMargin + options.top(), buttonWidth, buttonHeight);
+    btnStart->setDefault(true);
+    btnCancel->setGeometry(buttonLeft, btnStart->geometry().bottom() + 1 + kGap, buttonWidth, buttonHeight);
 
     platform::Connect(csePlayerCount, &QSpinBox::valueChanged, this, [this](int) { csePlayerCountChange(); });
     platform::Connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     platform::Connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    resize(3 * kMargin + kGroupWidth + kButtonWidth, MinClientHeight);
+    resize(buttonLeft + buttonWidth + kMargin, MinClientHeight);
     FormCreate();
 }
 
@@ -88,7 +119,6 @@ TfrmGameMode::~TfrmGameMode()
 void TfrmGameMode::FormCreate()
 {
     setWindowTitle(QStringLiteral("Opcje gry"));
-    cmbGameType->addItems({QStringLiteral("Normalna"), QStringLiteral("Belgijka")});
     cmbGameType->setCurrentIndex(0);
     // The minimum goes last: the change to 2 makes the first two rows.
     csePlayerCount->setMinimum(0);
@@ -134,11 +164,12 @@ void TfrmGameMode::AddPlayerRow()
     const int i = PlayerRowCount();
     auto row = std::make_unique<PlayerRow>();
     row->label = new QLabel(QStringLiteral("Gracz %1:").arg(i + 1), GroupBox2);
-    row->label->setGeometry(kRowLabelLeft, kRowLabelTop + RowPitch * i, kRowLabelWidth, kRowLabelHeight);
+    row->label->setGeometry(kRowLabelLeft, rowsTop_ + kRowBoxTop + RowPitch * i, kRowLabelWidth, kRowLabelHeight);
     row->box = new QComboBox(GroupBox2);
     row->box->addItems({QStringLiteral("Człowiek"), QStringLiteral("Komputer"), QStringLiteral("AI")});
     row->box->setCurrentIndex(0);
-    row->box->setGeometry(row->label->x() + row->label->width() + 5, row->label->y() - 2, kRowBoxWidth, kRowBoxHeight);
+    row->box->setGeometry(row->label->x() + row->label->width() + 5, row->label->y() - kRowBoxTop, kRowBoxWidth,
+                          kRowBoxHeight);
     row->label->show();
     row->box->show();
     rows_.push_back(std::move(row));

@@ -91,6 +91,8 @@ private:
     void FitHeight();
 
     std::vector<std::unique_ptr<PlayerRow>> rows_;
+    // The top of the first row's box in the players group: below its title.
+    int rowsTop_ = 0;
     OptionTable settingsTable_;
     TfrmGame* game_ = nullptr;
 };

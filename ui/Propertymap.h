@@ -30,6 +30,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Numbers.h"
+#include "platform/Placement.h"
 
 namespace platform {
 class Settings;
@@ -177,14 +178,16 @@ private:
     T* c_;
 };
 
-// Position and size of a window or panel: the position is the frame's, the
-// size the inside's. A size below 0 counts as 0.
+// Position and size of a window or panel: the position is the corner of the
+// window's frame, before and after the window is first shown (what the user
+// sees, and what a restored window gets back); the size is the inside's. A
+// size below 0 counts as 0.
 template <class T>
 class LeftProperty : public IntProperty {
 public:
     explicit LeftProperty(T* control) : IntProperty(control), c_(control) {}
-    void SetInt(int value) override { c_->move(value, c_->pos().y()); }
-    int GetInt() const override { return c_->pos().x(); }
+    void SetInt(int value) override { platform::MoveFrameTo(c_, QPoint(value, platform::FramePos(c_).y())); }
+    int GetInt() const override { return platform::FramePos(c_).x(); }
 
 private:
     T* c_;
@@ -194,8 +197,8 @@ template <class T>
 class TopProperty : public IntProperty {
 public:
     explicit TopProperty(T* control) : IntProperty(control), c_(control) {}
-    void SetInt(int value) override { c_->move(c_->pos().x(), value); }
-    int GetInt() const override { return c_->pos().y(); }
+    void SetInt(int value) override { platform::MoveFrameTo(c_, QPoint(platform::FramePos(c_).x(), value)); }
+    int GetInt() const override { return platform::FramePos(c_).y(); }
 
 private:
     T* c_;

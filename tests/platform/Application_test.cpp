@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
-#include <QLocale>
 
 #include <stdexcept>
 
 #include "platform/Messages.h"
 #include "platform/WindowTest.h"
-#include "repository/Statcols.h"
-#include "repository/Statreport.h"
-#include "rules/Gtypes.h"
 
 namespace {
 
@@ -46,44 +42,6 @@ TEST(Application, ExceptionLeavingAnUnguardedHandlerIsShownAndTheProgramGoesOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(careless.calls, 2);
     EXPECT_EQ(boxes, (std::vector<QString>{QStringLiteral("nieosłonięty"), QStringLiteral("nieosłonięty")}));
-}
-
-// The two ratio columns of the statistics write the user's decimal
-// separator; the report text keeps its point whatever the user's locale.
-TEST(Application, TheStatisticsRatiosFollowTheUsersLocaleAndTheReportDoesNot)
-{
-    TestApp();
-    gm::Report r;
-    r.blankPoints = 85;
-    r.blankMoves = 2;
-    r.exchangedTiles = 7;
-    r.moveCounts[gp::Move::Exchange] = 3;
-    gm::Summary summary;
-    summary.Add(r);
-    // "Śr. wynik z blankiem" and "Średnia wymiana".
-    enum { ColBlankAverage = 22, ColExchangeAverage = 26 };
-    const auto cols = gm::CreateStatCols();
-    const std::string report = gm::PrintSummary(summary);
-    struct Case {
-        QLocale locale;
-        const char* blankAverage;
-        const char* exchangeAverage;
-    };
-    const Case cases[] = {
-        {QLocale(QLocale::Polish, QLocale::Poland), "42,5", "2,33"},
-        {QLocale(QLocale::German, QLocale::Germany), "42,5", "2,33"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "42.5", "2.33"},
-        {QLocale::c(), "42.5", "2.33"},
-    };
-    for (const Case& c : cases) {
-        QLocale::setDefault(c.locale);
-        EXPECT_EQ(cols[ColBlankAverage]->GetText(r), c.blankAverage) << c.locale.name().toStdString();
-        EXPECT_EQ(cols[ColExchangeAverage]->GetText(r), c.exchangeAverage) << c.locale.name().toStdString();
-        EXPECT_EQ(gm::PrintSummary(summary), report) << c.locale.name().toStdString();
-    }
-    QLocale::setDefault(QLocale::system());
-    EXPECT_NE(report.find("42.50"), std::string::npos) << report;
-    EXPECT_EQ(report.find("42,50"), std::string::npos) << report;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <clocale>
 
 #include "platform/Error.h"
@@ -79,6 +81,28 @@ TEST(Numbers, TextsWrittenReadBackToTheSameValue)
     for (double v : {0.0, 1.25, -1e-7, 123456.789, 1e20})
         EXPECT_DOUBLE_EQ(platform::StrToFloat(platform::FloatToStr(v)), v);
     EXPECT_FALSE(platform::StrToBool(platform::BoolToStr(false)));
+}
+
+// The numbers the user reads: the shortest form with the separator of Qt's
+// default locale, whatever the process locale.
+TEST(Numbers, LocaleFloatTextWritesTheUsersDecimalSeparator)
+{
+    const struct {
+        QLocale locale;
+        double value;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::Polish, QLocale::Poland), 42.5, "42,5"},
+        {QLocale(QLocale::German, QLocale::Germany), -0.25, "-0,25"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 42.5, "42.5"},
+        {QLocale::c(), 7.0 / 3.0, "2.3333333333333335"},
+        {QLocale(QLocale::Polish, QLocale::Poland), 3.0, "3"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(platform::LocaleFloatText(c.value), c.text) << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace

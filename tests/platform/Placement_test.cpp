@@ -30,6 +30,130 @@ std::unique_ptr<QWidget> LaidOutWindow(int rows)
     return window;
 }
 
+// ---------------------------------------------------------------- arithmetic
+
+// The frames of the desktops met: none (no window manager, or the offscreen
+// platform seen from the inside), openbox's (a 1-pixel border and a 20-pixel
+// title bar) and a thick one.
+const QMargins Frames[] = {QMargins(), QMargins(1, 20, 1, 1), QMargins(4, 30, 4, 4)};
+
+TEST(Placement, AFrameIsFittedWhollyOntoTheAreaTheLeastDistance)
+{
+    const QRect area(0, 0, 800, 600);
+    struct Fit {
+        const char* name;
+        QRect frame;
+        QSize minimum;
+        QRect fitted;
+    };
+    const Fit cases[] = {
+        {"inside stays", QRect(100, 100, 502, 421), QSize(), QRect(100, 100, 502, 421)},
+        {"touching the corners stays", QRect(0, 0, 800, 600), QSize(), QRect(0, 0, 800, 600)},
+        {"below is lifted", QRect(100, 300, 502, 421), QSize(), QRect(100, 179, 502, 421)},
+        {"taller is shrunk and lifted", QRect(100, 100, 502, 621), QSize(), QRect(100, 0, 502, 600)},
+        {"title bar above is lowered", QRect(99, -20, 502, 300), QSize(), QRect(99, 0, 502, 300)},
+        {"right and below", QRect(700, 500, 300, 200), QSize(), QRect(500, 400, 300, 200)},
+        {"far left and above", QRect(-3000, -3000, 300, 200), QSize(), QRect(0, 0, 300, 200)},
+        {"huge is shrunk to the area", QRect(50, 50, 999999, 999999), QSize(), QRect(0, 0, 800, 600)},
+        {"never below its minimum: title bar and left edge stay",
+         QRect(300, 300, 900, 700), QSize(850, 650), QRect(0, 0, 850, 650)},
+    };
+    for (const Fit& c : cases)
+        EXPECT_EQ(platform::FitFrameOnArea(c.frame, c.minimum, area), c.fitted) << c.name;
+    // An area that does not start at the origin (a panel on the left, a
+    // second screen): the same rules from its corner.
+    const QRect offset(1600, 40, 800, 560);
+    EXPECT_EQ(platform::FitFrameOnArea(QRect(100, 0, 502, 621), QSize(), offset), QRect(1600, 40, 502, 560));
+}
+
+// A window system as Qt's X11 platform and a window manager behave:
+// a window not created yet is framed with its frame's corner where it was
+// moved; a created one not framed yet takes a move as its inside's
+// position; a framed one takes it as its frame's corner. pos() is the frame's
+// corner once framed, the inside's before.
+struct ModelWindow {
+    explicit ModelWindow(const QMargins& frame) : frame(frame) {}
+
+    QMargins frame;
+    bool created = false;
+    bool framed = false;
+    QPoint inside;
+
+    void Move(QPoint to) { inside = framed || !created ? to + QPoint(frame.left(), frame.top()) : to; }
+    QPoint Pos() const { return framed ? inside - QPoint(frame.left(), frame.top()) : inside; }
+};
+
+// The main window reads its stored corner in its first show, created and not
+// framed yet, with no window in sight to tell what frames look like; it is
+// placed again once framed, and its frame's corner is written back when it
+// closes. Start after start the frame opens where it was closed.
+TEST(Placement, AStoredFrameCornerRoundTripsStartAfterStart)
+{
+    const QRect area(0, 0, 800, 600);
+    const QSize inside(500, 575);
+    for (const QMargins& frame : Frames)
+        for (const QPoint first : {QPoint(100, 0), QPoint(0, 0), QPoint(37, 23)}) {
+            QPoint stored = first;
+            for (int start = 1; start <= 6; ++start) {
+                ModelWindow window(frame);
+                window.created = true;
+                const QPoint asked =
+                    platform::FitFrameOnArea(QRect(stored, inside), QSize(), area).topLeft();
+                window.Move(platform::PositionToMove(asked, QMargins(), false));
+                window.framed = true;
+                const QRect real =
+                    platform::FitFrameOnArea(QRect(stored, inside.grownBy(frame)), QSize(), area);
+                window.Move(platform::PositionToMove(real.topLeft(), frame, true));
+                EXPECT_TRUE(area.contains(QRect(window.Pos(), real.size())));
+                // The first start may bring the frame onto the area; from
+                // then on it stays where it was closed.
+                if (start > 1) {
+                    EXPECT_EQ(window.Pos(), stored) << "start " << start << " frame " << frame.top();
+                }
+                stored = window.Pos();
+            }
+        }
+}
+
+// Before it is framed a window may still be moved by its frame's corner: a
+// window that borrowed the frame of another asks for the inside within it,
+// one that the window system will frame asks for the corner itself.
+TEST(Placement, TheInsideIsAskedForWithinTheExpectedFrameOnlyBeforeTheFrameCounts)
+{
+    for (const QMargins& frame : Frames) {
+        ModelWindow created(frame);
+        created.created = true;
+        created.Move(platform::PositionToMove(QPoint(200, 150), frame, false));
+        EXPECT_EQ(created.inside, QPoint(200 + frame.left(), 150 + frame.top()));
+        ModelWindow later(frame);
+        later.Move(platform::PositionToMove(QPoint(200, 150), frame, true));
+        later.created = later.framed = true;
+        EXPECT_EQ(later.Pos(), QPoint(200, 150));
+    }
+}
+
+// A real window (offscreen: its frame is known as soon as it is created).
+TEST(Placement, AFrameCornerGivenBeforeTheFirstShowIsWhereTheFrameOpens)
+{
+    TestApp();
+    const QRect area = Area();
+    QWidget window;
+    window.resize(area.width() / 3, area.height() / 3);
+    const QPoint corner = area.topLeft() + QPoint(11, 13);
+    platform::MoveFrameTo(&window, corner);
+    EXPECT_EQ(platform::FramePos(&window), corner);
+    platform::KeepOnScreen(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.frameGeometry().topLeft(), corner);
+    EXPECT_EQ(platform::FramePos(&window), corner);
+    // Moved again once shown, by the same measure.
+    platform::MoveFrameTo(&window, corner + QPoint(5, 0));
+    EXPECT_EQ(window.frameGeometry().topLeft(), corner + QPoint(5, 0));
+}
+
+// ---------------------------------------------------------------- windows
+
 struct Case {
     const char* name;
     // Where the window is put before it is kept on screen, in fractions of

@@ -417,7 +417,7 @@ TEST(BitmapTest, ACutFileIsRefusedWhereverItIsCut)
                 ADD_FAILURE() << c.name << ": a cut at " << length << " of " << c.bytes.size() << " loaded";
             } catch (const mn::mexception& e) {
                 if (length >= pixelsAt) {
-                    EXPECT_STREQ(e.msg().c_str(), "Cannot load bitmap: the file is cut short")
+                    EXPECT_EQ(platform::FromCp1250(e.msg()), QStringLiteral("Cannot load bitmap: plik jest ucięty"))
                         << c.name << " cut at " << length;
                 }
             }
@@ -479,7 +479,7 @@ TEST(BitmapTest, MessagesKeepThePolishLettersOfReasonAndPath)
         QString reason;
     } cases[] = {
         {dir.Write("zła grafika.bmp", odd), reason},
-        {cut, QStringLiteral("the file is cut short")},
+        {cut, QStringLiteral("plik jest ucięty")},
     };
     for (const auto& c : cases) {
         Bitmap b;

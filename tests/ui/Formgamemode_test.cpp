@@ -7,7 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "platform/Settings.h"
 #include "ui/Formgamemode.h"
@@ -41,8 +44,11 @@ TEST(Formgamemode, CreatedWithTwoHumanRows)
     EXPECT_EQ(f.form.windowTitle(), QString::fromUtf8("Opcje gry"));
     EXPECT_EQ(f.form.PlayerRowCount(), 2);
     EXPECT_EQ(f.form.PlayerLabel(1)->text(), "Gracz 2:");
-    EXPECT_EQ(f.form.PlayerLabel(1)->geometry(), QRect(25, 50, 72, 20));
-    EXPECT_EQ(f.form.PlayerBox(1)->geometry(), QRect(102, 48, 100, 25));
+    // A row: the label 72 x 20 at left 25, its box 100 x 25 two pixels above
+    // it and 5 right of it; rows 30 apart.
+    const QRect label = f.form.PlayerLabel(1)->geometry();
+    EXPECT_EQ(label, QRect(25, f.form.PlayerLabel(0)->y() + TfrmGameMode::RowPitch, 72, 20));
+    EXPECT_EQ(f.form.PlayerBox(1)->geometry(), QRect(label.right() + 1 + 5, label.y() - 2, 100, 25));
     EXPECT_EQ(f.form.PlayerBox(0)->itemText(0), QString::fromUtf8("Człowiek"));
     EXPECT_EQ(f.form.cseGameTime->value(), 5);
     EXPECT_EQ(f.form.cseMoveTime->maximum(), 90);
@@ -55,17 +61,79 @@ TEST(Formgamemode, RowsFollowThePlayerCountAndTheWindowFitsThem)
     f.form.csePlayerCount->setValue(4);
     EXPECT_EQ(f.form.PlayerRowCount(), 4);
     EXPECT_EQ(Kinds(f.form), std::vector<int>({0, 0, 0, 0}));
-    EXPECT_EQ(f.form.GroupBox2->geometry().top(), 119);
-    EXPECT_EQ(f.form.GroupBox2->height(), 138);
-    EXPECT_EQ(f.form.height(), 262);
+    // The players group grows by 30 pixels a row; the window's inside ends
+    // 5 pixels below it, 220 pixels high at the least.
+    const int fourRows = f.form.GroupBox2->height();
+    EXPECT_EQ(f.form.height(), std::max(220, f.form.GroupBox2->geometry().bottom() + 1 + 5));
     f.form.PlayerBox(0)->setCurrentIndex(2);
     f.form.csePlayerCount->setValue(1);
     EXPECT_EQ(f.form.PlayerRowCount(), 1);
     EXPECT_EQ(Kinds(f.form), std::vector<int>({2}));
-    EXPECT_EQ(f.form.GroupBox2->height(), 48);
-    EXPECT_EQ(f.form.height(), 220);
+    EXPECT_EQ(f.form.GroupBox2->height(), fourRows - 3 * TfrmGameMode::RowPitch);
+    EXPECT_EQ(f.form.height(), std::max(220, f.form.GroupBox2->geometry().bottom() + 1 + 5));
     f.form.csePlayerCount->setValue(9);  // kept within 1 to 4
     EXPECT_EQ(f.form.PlayerRowCount(), 4);
+}
+
+// Where a control lies in the window.
+QRect InWindow(const QWidget* control, const QWidget* window)
+{
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+// The controls of a group box, and the group boxes and buttons of the
+// window, keep clear of each other (2 pixels at least), and a group box's
+// controls stay inside its frame and below its title; the window holds all.
+::testing::AssertionResult NothingTouches(const TfrmGameMode& form)
+{
+    const int gap = 2;
+    const QRect window = form.rect();
+    for (const QWidget* parent : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.GroupBox1),
+                                  static_cast<const QWidget*>(form.GroupBox2)}) {
+        std::vector<const QWidget*> controls;
+        for (const QObject* child : parent->children())
+            if (const auto* w = qobject_cast<const QWidget*>(child); w != nullptr && w->isVisibleTo(&form))
+                controls.push_back(w);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const QRect a = InWindow(controls[i], &form);
+            if (!window.contains(a))
+                return ::testing::AssertionFailure() << controls[i]->metaObject()->className() << " "
+                                                     << controls[i]->objectName().toStdString() << " outside the window";
+            if (parent != &form) {
+                const QRect inside = parent->contentsRect()
+                                         .translated(parent->mapTo(&form, QPoint(0, 0)))
+                                         .adjusted(gap / 2, gap / 2, -gap / 2, -gap / 2);
+                if (!inside.contains(a))
+                    return ::testing::AssertionFailure()
+                           << "a control at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
+                           << " touches the frame or title of " << static_cast<const QGroupBox*>(parent)->title().toStdString();
+            }
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const QRect b = InWindow(controls[j], &form);
+                if (a.adjusted(-gap, -gap, gap, gap).intersects(b))
+                    return ::testing::AssertionFailure()
+                           << "controls at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height() << " and "
+                           << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << " touch";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Formgamemode, NoControlTouchesAnotherWhateverThePlayerCount)
+{
+    Form f;
+    for (int players = 1; players <= TfrmGameMode::MaxPlayers; ++players) {
+        f.form.csePlayerCount->setValue(players);
+        f.form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.form));
+        EXPECT_TRUE(NothingTouches(f.form)) << players << " players";
+        // The spin boxes are as high as they ask to be: their arrows show.
+        for (const QWidget* spin : {static_cast<QWidget*>(f.form.cseGameTime), static_cast<QWidget*>(f.form.cseRndSeed)})
+            EXPECT_GE(spin->height(), spin->sizeHint().height());
+        if (players == 1 || players == TfrmGameMode::MaxPlayers)
+            uitest::SavePng(f.form.grab().toImage(), "game_options_" + std::to_string(players) + "_players");
+    }
 }
 
 TEST(Formgamemode, SettingsReadTheirKeysAndRefuseWhatNamesNothing)

@@ -8,6 +8,7 @@
 #include "foundation/Mexception.h"
 #include "rules/Rules.h"
 #include "ui/Gtileset.h"
+#include "platform/Text.h"
 
 using bmp::Bitmap;
 
@@ -91,8 +92,9 @@ TEST(GTileSetTest, RefusedImageLeavesTheTileSetWhole)
         set.Load(dir.File("cut.bmp").c_str());
         ADD_FAILURE();
     } catch (const mn::mexception& e) {
-        EXPECT_EQ(std::string(e.msg().c_str()),
-                  "Cannot load bitmap from file: " + dir.File("cut.bmp") + ": the file is cut short");
+        // The program's own reason, in Polish.
+        EXPECT_EQ(platform::FromCp1250(e.msg()),
+                  QString::fromStdString("Cannot load bitmap from file: " + dir.File("cut.bmp") + ": plik jest ucięty"));
     }
     EXPECT_EQ(set.LetterCount(), 20);
     EXPECT_EQ(set.TileSize(), mn::point<int>(50, 50));

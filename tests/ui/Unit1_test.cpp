@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -730,12 +731,16 @@ QImage ScreenPicture()
 
 // The frame's left and top as the main window's centring gives them, when
 // the window fits where it lands.
-bool CentredOver(const QWidget* window, const QWidget* owner)
+::testing::AssertionResult CentredOver(const QWidget* window, const QWidget* owner)
 {
     const QRect over = owner->frameGeometry();
     const QRect frame = window->frameGeometry();
     const QPoint centred(over.x() + (over.width() - frame.width()) / 2, over.y() + (over.height() - frame.height()) / 2);
-    return frame.topLeft() == centred || !Area().contains(QRect(centred, frame.size()));
+    if (frame.topLeft() == centred || !Area().contains(QRect(centred, frame.size())))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height() << " over " << over.x() << "," << over.y() << " "
+                                         << over.width() << "x" << over.height();
 }
 
 // Stored geometry from a larger screen, or damaged: the windows open wholly
@@ -773,6 +778,70 @@ TEST_F(MainWindowTest, StoredGeometryIsBroughtOntoTheScreen)
                                value((w + "Height").c_str()));
             EXPECT_TRUE(area.contains(stored)) << c.name << " " << window << " written back as " << stored.x() << ","
                                                << stored.y() << " " << stored.width() << "x" << stored.height();
+        }
+    }
+}
+
+// The position kept is the frame's corner, before and after the window is
+// framed: a window reopens with its frame where it was closed, start after
+// start, and with default settings in the same place every time. (On a real
+// X display a window manager frames a window only once it is mapped, after
+// the main window has read its settings: scripts/xdisplay runs this there.)
+TEST_F(MainWindowTest, StoredGeometryReopensUnchangedStartAfterStart)
+{
+    const QRect area = Area();
+    const std::string moved = "[Visual]\r\nForm1Left=" + std::to_string(area.x() + 37) + "\r\nForm1Top=" +
+                              std::to_string(area.y() + 23) + "\r\nForm1Width=520\r\nForm1Height=" +
+                              std::to_string(std::min(480, area.height() - 60)) + "\r\n";
+    const std::string corner =
+        "[Visual]\r\nForm1Left=" + std::to_string(area.x()) + "\r\nForm1Top=" + std::to_string(area.y()) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string ini;
+    };
+    const Case cases[] = {
+        {"defaults", ""},
+        {"moved and resized", moved},
+        {"at the area's corner", corner},
+        {"huge", "[Visual]\r\nForm1Width=999999\r\nForm1Height=999999\r\n"},
+        {"above and left", "[Visual]\r\nForm1Left=-3000\r\nForm1Top=-3000\r\n"},
+    };
+    // The frame as the window system has it (the widget's own may lag
+    // behind it just after the window manager framed the window).
+    auto frame = [](const TForm1& form) { return form.windowHandle()->frameGeometry(); };
+    auto stored = [&] {
+        const platform::Settings written(dir.File("lexoran.ini"));
+        auto value = [&](const char* key) {
+            return written.ReadInteger(QStringLiteral("Visual"), QString::fromUtf8(key), -1);
+        };
+        return QRect(value("Form1Left"), value("Form1Top"), value("Form1Width"), value("Form1Height"));
+    };
+    for (const Case& c : cases) {
+        dir.Write("lexoran.ini", c.ini);
+        QRect previous;
+        for (int start = 1; start <= 4; ++start) {
+            TForm1& form = Open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.name;
+            // Framed, the whole frame is on the area from the first start.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(frame(form)); }))
+                << c.name << " start " << start << ": frame at " << frame(form).x() << "," << frame(form).y() << " "
+                << frame(form).width() << "x" << frame(form).height();
+            if (start > 1) {
+                // And it shows what the last start wrote.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return frame(form).topLeft() == previous.topLeft(); }))
+                    << c.name << " start " << start << ": frame at " << frame(form).x() << "," << frame(form).y()
+                    << ", closed at " << previous.x() << "," << previous.y();
+                EXPECT_EQ(form.size(), previous.size()) << c.name << " start " << start;
+            }
+            if (start == 4 && std::string(c.name) == "moved and resized")
+                uitest::SavePng(ScreenPicture(), OnThisScreen("main_window_fourth_start"));
+            Close();
+            const QRect written = stored();
+            if (start > 1) {
+                EXPECT_EQ(written, previous) << c.name << " start " << start << " wrote " << written.x() << ","
+                                             << written.y() << " " << written.width() << "x" << written.height();
+            }
+            previous = written;
         }
     }
 }
