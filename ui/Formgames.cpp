@@ -798,16 +798,15 @@ void TfrmGames::ShowStats()
 {
     if (frmStats == nullptr)
         return;
-    if (!ReportsMatchSelection()) {
-        // A job may be writing the reports: they are read after it, and no
-        // window shows an empty or stale list meanwhile.
-        if (busy_) {
-            frmStats->hide();
-            Log(StatsAfterJobText());
-            return;
-        }
-        CollectReports();
+    // A job may be writing the reports: they are read after it, and no
+    // window shows an empty or stale list meanwhile.
+    if (busy_ && (reports_.empty() || !ReportsMatchSelection())) {
+        frmStats->hide();
+        Log(StatsAfterJobText());
+        return;
     }
+    if (!ReportsMatchSelection())
+        CollectReports();
     frmStats->SetObjects(objects_, &repository_, &summary_);
     frmStats->ShowReports(reports_);
     platform::ShowOnScreen(frmStats);

@@ -290,9 +290,9 @@ TEST_F(SlowServer, ADialogHeldOpenPastTheDeadlineCostsTheDownloadNothing)
     EXPECT_EQ(games->List().Count(), 4);
 }
 
-// "Szczegóły" during a job opens no window over reports that the job may be
-// writing: the log says that the statistics come after the job, and after
-// it they show every analysed game.
+// "Szczegóły" and "Raport" during a job open no window over reports that
+// the job may be writing: the log says that the statistics come after the
+// job, and after it they show every analysed game.
 TEST_F(SlowServer, TheStatisticsComeAfterTheJob)
 {
     AddAnalysedGames(3, 100);
@@ -301,16 +301,19 @@ TEST_F(SlowServer, TheStatisticsComeAfterTheJob)
     server.Stall(201);
     games->txtLog->clear();
     OnLogLine phase(games->txtLog, RecordsTitle, [] {});
-    bool statsShownInJob = true;
+    bool statsShownInJob = true, reportShownInJob = true;
     Liveness live(games.get(), [&] { return phase.Fired(); }, 300, [&] {
         QTest::mouseClick(games->btnStats, Qt::LeftButton);
         statsShownInJob = frmStats->isVisible();
+        QTest::mouseClick(games->btnSummary, Qt::LeftButton);
+        reportShownInJob = frmReport->isVisible();
         QTest::mouseClick(games->btnStop, Qt::LeftButton);
     });
     QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
     ASSERT_TRUE(live.Acted());
     EXPECT_FALSE(statsShownInJob);
-    EXPECT_EQ(CountLines("Statystyki będą dostępne po zakończeniu bieżącego zadania."), 1);
+    EXPECT_FALSE(reportShownInJob);
+    EXPECT_EQ(CountLines("Statystyki będą dostępne po zakończeniu bieżącego zadania."), 2);
     EXPECT_EQ(CountLines("Zadanie zostało przerwane"), 1);
 
     QTest::mouseClick(games->btnStats, Qt::LeftButton);
