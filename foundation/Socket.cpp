@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -70,15 +70,18 @@ bool WaitFor(int fd, short events, int timeoutMs)
 }
 
 // Waits until the socket is ready for `events` or `end` has passed (false).
-// With a wait scope on the thread the wait goes in slices, the scope's
-// turn between them; readiness is checked once more after a late turn.
-bool WaitUntil(int fd, short events, Clock::time_point end)
+// With a wait scope on the thread the wait goes in the scope's turns; the
+// time that the thread's own work held a turn pushes `end` back and is
+// added to `held`.
+bool WaitUntil(int fd, short events, Clock::time_point end, Clock::duration& held)
 {
+    if (!NetWaitScope::Active())
+        return WaitFor(fd, events, MsUntil(end));
     for (;;) {
-        int slice = MsUntil(end);
-        if (NetWaitScope::Active())
-            slice = std::min(slice, NetWaitScope::Idle());
-        if (WaitFor(fd, events, slice))
+        const NetWaitScope::Turn turn = NetWaitScope::TakeTurn(fd, events, MsUntil(end));
+        end += turn.held;
+        held += turn.held;
+        if (turn.ready)
             return true;
         if (Clock::now() >= end)
             return false;
@@ -114,34 +117,50 @@ Resolved LookUp(const std::string& host, const std::string& service, bool digits
 
 // A name lookup may wait for a name server for many seconds, and the C
 // library cannot be told to give it up. So with a wait scope on the thread
-// the lookup runs on a thread of its own while this one waits in slices;
-// on a stop the lookup is left to finish alone (it owns its state) and its
-// answer is dropped.
+// the lookup runs on a thread of its own while this one waits in the
+// scope's turns for a byte on a pipe, as it waits for a socket (a window
+// sleeping in its event loop wakes the moment the answer is there); on a
+// stop the lookup is left to finish alone (it shares the state and the
+// pipe) and its answer is dropped.
 Resolved LookUpWaiting(const std::string& host, const std::string& service)
 {
     struct Lookup {
         std::mutex mutex;
-        std::condition_variable finished;
         bool done = false;
         Resolved result;
+        int pipe[2] = {-1, -1};  // the lookup writes a byte into pipe[1] when done
+        ~Lookup()
+        {
+            for (int fd : pipe)
+                if (fd >= 0)
+                    ::close(fd);
+        }
     };
     auto lookup = std::make_shared<Lookup>();
+    if (::pipe2(lookup->pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return LookUp(host, service, false);  // no pipe to be had: wait here
     try {
         std::thread([lookup, host, service] {
-            Resolved result = LookUp(host, service, false);
-            std::lock_guard<std::mutex> lock(lookup->mutex);
-            lookup->result = result;
-            lookup->done = true;
-            lookup->finished.notify_all();
+            const Resolved result = LookUp(host, service, false);
+            {
+                std::lock_guard<std::mutex> lock(lookup->mutex);
+                lookup->result = result;
+                lookup->done = true;
+            }
+            const char byte = 1;
+            while (::write(lookup->pipe[1], &byte, 1) < 0 && errno == EINTR) {
+            }
         }).detach();
     } catch (const std::system_error&) {
         return LookUp(host, service, false);  // no thread to be had: wait here
     }
     for (;;) {
-        const int slice = NetWaitScope::Idle();
-        std::unique_lock<std::mutex> lock(lookup->mutex);
-        if (lookup->finished.wait_for(lock, std::chrono::milliseconds(slice), [&] { return lookup->done; }))
-            return lookup->result;
+        {
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            if (lookup->done)
+                return lookup->result;
+        }
+        NetWaitScope::TakeTurn(lookup->pipe[0], POLLIN, NetWaitScope::SliceMs);
     }
 }
 
@@ -162,8 +181,14 @@ void AppendBytes(mstring& out, const char* p, std::uint32_t n)
 
 }  // namespace
 
-NetWaitScope::NetWaitScope(std::function<void()> pump, std::function<bool()> stop)
-    : pump_(std::move(pump)), stop_(std::move(stop)), outer_(innermostScope), lastPump_(Clock::now())
+NetWaitScope::NetWaitScope(std::function<void()> pump, std::function<bool()> stop, Stops stops)
+    : pump_(std::move(pump)), stop_(std::move(stop)), stops_(stops), outer_(innermostScope), lastPump_(Clock::now())
+{
+    innermostScope = this;
+}
+
+NetWaitScope::NetWaitScope(Wait wait, std::function<bool()> stop, Stops stops)
+    : wait_(std::move(wait)), stop_(std::move(stop)), stops_(stops), outer_(innermostScope), lastPump_(Clock::now())
 {
     innermostScope = this;
 }
@@ -172,21 +197,46 @@ NetWaitScope::~NetWaitScope() { innermostScope = outer_; }
 
 bool NetWaitScope::Active() { return innermostScope != nullptr; }
 
-int NetWaitScope::Idle()
+void NetWaitScope::ThrowIfStopped()
 {
-    NetWaitScope* inner = innermostScope;
-    if (inner == nullptr)
-        return SliceMs;
-    const auto slice = std::chrono::milliseconds(SliceMs);
-    if (Clock::now() - inner->lastPump_ >= slice) {
-        inner->lastPump_ = Clock::now();
-        if (inner->pump_)
-            inner->pump_();
-    }
-    for (NetWaitScope* scope = innermostScope; scope != nullptr; scope = scope->outer_)
+    for (NetWaitScope* scope = innermostScope; scope != nullptr; scope = scope->outer_) {
         if (scope->stop_ && scope->stop_())
             throw stopped_ex(StoppedText);
-    return std::max(1, MsUntil(inner->lastPump_ + slice));
+        if (scope->stops_ == Stops::OwnOnly)
+            break;
+    }
+}
+
+NetWaitScope::Turn NetWaitScope::TakeTurn(int fd, short events, int timeoutMs)
+{
+    NetWaitScope* inner = innermostScope;
+    const int given = std::clamp(timeoutMs, 0, SliceMs);
+    Turn turn;
+    if (inner == nullptr) {
+        turn.ready = WaitFor(fd, events, given);
+        return turn;
+    }
+    ThrowIfStopped();
+    if (inner->wait_) {
+        turn = inner->wait_(fd, events, given);
+    } else {
+        // The pump runs once a slice; a pump that takes longer (a dialog
+        // opened in it) holds the wait for what lies beyond that slice.
+        const auto slice = std::chrono::milliseconds(SliceMs);
+        if (Clock::now() - inner->lastPump_ >= slice) {
+            const Clock::time_point start = Clock::now();
+            inner->lastPump_ = start;
+            if (inner->pump_)
+                inner->pump_();
+            const auto spent = Clock::now() - start;
+            if (spent > slice)
+                turn.held = std::chrono::floor<std::chrono::milliseconds>(spent - slice);
+            ThrowIfStopped();
+        }
+        turn.ready = WaitFor(fd, events, std::min(given, MsUntil(inner->lastPump_ + slice)));
+    }
+    ThrowIfStopped();
+    return turn;
 }
 
 void SetNameLookup(NameLookup lookup) { nameLookup.store(lookup); }
@@ -272,7 +322,11 @@ void Socket::Await(short events, int timeoutMs)
     if (left <= 0)
         FailOnLimit(DeadlineText);
     const bool capped = left < timeoutMs;
-    if (WaitUntil(shared_->fd, events, start + std::chrono::milliseconds(capped ? left : timeoutMs)))
+    Clock::duration held{};
+    const bool ready = WaitUntil(shared_->fd, events, start + std::chrono::milliseconds(capped ? left : timeoutMs), held);
+    // The thread's own time (a dialog open meanwhile) is not the server's.
+    shared_->deadline += held;
+    if (ready)
         return;
     if (capped)
         FailOnLimit(DeadlineText);
@@ -302,9 +356,11 @@ bool Socket::Fill()
 {
     Shared& s = *shared_;
     s.begin = s.end = 0;
-    // A server that keeps sending is held to the deadline too.
-    if (Clock::now() >= s.deadline)
-        FailOnLimit(DeadlineText);
+    // What has arrived is taken before the deadline is judged: an answer
+    // that came whole while the thread was busy elsewhere is not lost. The
+    // deadline is judged when the socket has nothing to give (Await), so a
+    // server that keeps sending is held to it at its first pause, and to
+    // the receive cap.
     for (;;) {
         ssize_t n = ::recv(s.fd, s.buffer, ReceiveBlock, 0);
         if (n > 0) {

@@ -36,35 +36,66 @@ public:
 // Keeps a thread that waits for the network responsive. The window thread
 // runs its downloads inside a command; while a scope is installed on a
 // thread, every wait of that thread for the network (name lookup,
-// connection, sending, receiving) is cut into slices of at most SliceMs.
-// Between slices the innermost scope's `pump` runs (a window lets its
-// events through), and the wait is given up with stopped_ex once the `stop`
-// of any scope installed on the thread answers true: an outer job that was
-// asked to stop cannot return while an inner wait holds the thread.
-// Without a scope a wait is one blocking call. The time-outs of NetLimits
-// are the same either way.
+// connection, sending, receiving) goes in turns of at most SliceMs. A turn
+// is either a slice of poll after the innermost scope's `pump` (a window
+// lets its events through), or a turn of its `wait`, which lets the
+// thread's own work run while it waits (a window sleeps in its event loop
+// and handles every event as it comes). After each turn the wait is given
+// up with stopped_ex once the `stop` of a scope that reaches it answers
+// true: its own, and those of the scopes around it up to the first one
+// that heeds only its own stops. So an outer job that was asked to stop
+// cannot return while an inner wait holds the thread, and a short wait
+// that must not be cut by another window's job runs to its end.
+//
+// A turn may last longer than it was given: a dialog opened from within it
+// runs its own loop there until the user closes it. That time is the
+// user's, not the server's: the time-outs and the deadline of the
+// connection are pushed back by it. Without a scope a wait is one blocking
+// call. The time-outs of NetLimits are the same either way.
 class NetWaitScope {
 public:
     static constexpr int SliceMs = 50;
 
-    NetWaitScope(std::function<void()> pump, std::function<bool()> stop);
+    // One turn of a wait: whether the socket became ready, and how long the
+    // thread's own work kept the turn beyond the time it was given.
+    struct Turn {
+        bool ready = false;
+        std::chrono::milliseconds held{0};
+    };
+    // Waits at most timeoutMs for fd to be ready for `events` (poll's bits),
+    // the thread's own work running meanwhile.
+    using Wait = std::function<Turn(int fd, short events, int timeoutMs)>;
+
+    // Whose stops reach the waits of a scope.
+    enum class Stops {
+        Every,    // its own and those of the scopes around it
+        OwnOnly,  // its own only
+    };
+
+    NetWaitScope(std::function<void()> pump, std::function<bool()> stop, Stops stops = Stops::Every);
+    NetWaitScope(Wait wait, std::function<bool()> stop, Stops stops = Stops::Every);
     ~NetWaitScope();
     NetWaitScope(const NetWaitScope&) = delete;
     NetWaitScope& operator=(const NetWaitScope&) = delete;
 
     // Whether the calling thread has a scope installed.
     static bool Active();
-    // For a waiting socket of a thread with a scope: runs the innermost
-    // pump when a slice has passed since it last ran, throws stopped_ex
-    // when a scope asks to stop, and answers how many milliseconds the
-    // socket may wait before it calls again (1 to SliceMs).
-    static int Idle();
+    // For a thread with a scope: one turn of the innermost scope, at most
+    // timeoutMs (and a slice) long unless the thread's own work holds it;
+    // throws stopped_ex when a scope that reaches the wait asks to stop.
+    static Turn TakeTurn(int fd, short events, int timeoutMs);
 
 private:
     std::function<void()> pump_;
+    Wait wait_;
     std::function<bool()> stop_;
+    Stops stops_;
     NetWaitScope* outer_;
     std::chrono::steady_clock::time_point lastPump_;
+
+    // Throws stopped_ex when a scope that reaches the innermost one's waits
+    // asks to stop.
+    static void ThrowIfStopped();
 };
 
 // The name lookup of the sockets, with getaddrinfo's form; null (the
@@ -105,7 +136,8 @@ protected:
     [[noreturn]] void FailOnTimeOut();
     // Waits until the socket is ready for `events`, at most timeoutMs and
     // never past the deadline; throws on either, and stopped_ex when the
-    // thread's NetWaitScope asks to stop.
+    // thread's NetWaitScope asks to stop. Time that the thread's own work
+    // held the wait is added to both.
     void Await(short events, int timeoutMs);
 
 private:

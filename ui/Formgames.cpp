@@ -35,6 +35,7 @@
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Netwait.h"
 #include "platform/Numbers.h"
 #include "platform/Placement.h"
 #include "platform/Text.h"
@@ -59,6 +60,11 @@ QString Cp(const mn::mstring& text)
     return platform::FromCp1250(text);
 }
 
+QString StatsAfterJobText()
+{
+    return QStringLiteral("Statystyki będą dostępne po zakończeniu bieżącego zadania.");
+}
+
 QString DamageSummary(const QString& group, size_t count)
 {
     return QStringLiteral("Pliki grupy '%1' są częściowo uszkodzone (uszkodzenia: %2). Uszkodzone miejsca "
@@ -72,12 +78,15 @@ QString DamageSummary(const QString& group, size_t count)
 // Marks a job as running for its scope: busy set and the requests cleared at
 // the start; busy cleared however the job ends. A job that ended by an
 // exception after a close was asked for still closes the window. Meanwhile
-// every network wait of the job lets the events through and gives up once a
-// stop was asked for.
+// every network wait of the job sleeps in the event loop, so that the
+// window answers every event as it comes, and gives up once a stop was
+// asked for.
 class TfrmGames::JobScope {
 public:
     explicit JobScope(TfrmGames& form)
-        : form_(form), wait_([&form] { form.WaitTurn(); }, [&form] { return form.stopRequested_; })
+        : form_(form),
+          wait_([&form](int fd, short events, int timeoutMs) { return form.WaitTurn(fd, events, timeoutMs); },
+                [&form] { return form.stopRequested_; })
     {
         form_.busy_ = true;
         form_.stopRequested_ = false;
@@ -370,13 +379,14 @@ void TfrmGames::ShowStep(std::chrono::steady_clock::time_point now)
     lastPaint_ = now;
 }
 
-void TfrmGames::WaitTurn()
+mn::NetWaitScope::Turn TfrmGames::WaitTurn(int fd, short events, int timeoutMs)
 {
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     if (lastStep_ >= 0 && now - lastPaint_ >= PaintInterval)
         ShowStep(now);
-    lastEvents_ = now;
-    QCoreApplication::processEvents();
+    const mn::NetWaitScope::Turn turn = platform::WaitInEventLoop(fd, events, timeoutMs);
+    lastEvents_ = std::chrono::steady_clock::now();
+    return turn;
 }
 
 // ---- Stop and close ----
@@ -518,7 +528,7 @@ void TfrmGames::Analyze()
 
 void TfrmGames::FixHeaders()
 {
-    if (busy_)
+    if (!MayStartJob())
         return;
     btnFix->setEnabled(false);
     {
@@ -542,9 +552,22 @@ void TfrmGames::FixHeaders()
     FillList();
 }
 
-void TfrmGames::btnAddGamesClick()
+bool TfrmGames::MayStartJob()
 {
     if (busy_)
+        return false;
+    // A job started now would run inside another window's network wait
+    // (the main window fetching a record) and hold that wait to its own end.
+    if (mn::NetWaitScope::Active()) {
+        Log(QStringLiteral("Zadanie nie zostało uruchomione: w innym oknie trwa pobieranie z serwera."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmGames::btnAddGamesClick()
+{
+    if (!MayStartJob())
         return;
     AddGames();
     // No analysis follows a job that was stopped or whose window is closing.
@@ -556,7 +579,7 @@ void TfrmGames::btnAddGamesClick()
 
 void TfrmGames::btnAnalyzeClick()
 {
-    if (busy_)
+    if (!MayStartJob())
         return;
     Analyze();
     FillList();
@@ -760,8 +783,12 @@ void TfrmGames::PrepareReport()
 
 void TfrmGames::btnSummaryClick()
 {
-    if (busy_ || frmReport == nullptr)
+    if (frmReport == nullptr)
         return;
+    if (busy_) {
+        Log(StatsAfterJobText());
+        return;
+    }
     PrepareReport();
     frmReport->SetObjects(objects_, &repository_);
     platform::ShowOnScreen(frmReport);
@@ -771,6 +798,13 @@ void TfrmGames::ShowStats()
 {
     if (frmStats == nullptr)
         return;
+    // A job may be writing the reports: they are read after it, and no
+    // window shows an empty or stale list meanwhile.
+    if (busy_ && (reports_.empty() || !ReportsMatchSelection())) {
+        frmStats->hide();
+        Log(StatsAfterJobText());
+        return;
+    }
     if (!ReportsMatchSelection())
         CollectReports();
     frmStats->SetObjects(objects_, &repository_, &summary_);

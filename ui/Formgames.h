@@ -8,12 +8,16 @@
 // updates the status display (throttled, so that a fast job is not slowed by
 // painting) and lets the event loop run, so "Przerwij", the close box and
 // the other windows stay live; it answers 0 once a stop was asked for, and
-// the job returns at once. The job's network waits do the same between
-// short slices (mn::NetWaitScope), so a stalled or slow server freezes
-// nothing, and a stop gives the wait up at once. Closing the window during a
-// job only asks the job to stop; the window closes when the job has
-// returned. While a job runs the commands that start a job, loading a group,
-// collecting the reports and loading the shared objects are refused.
+// the job returns at once. The job's network waits sleep in the event loop
+// (mn::NetWaitScope, platform/Netwait.h), so a stalled or slow server
+// freezes nothing, every event is answered as it comes, and a stop gives
+// the wait up at once. Closing the window during a job only asks the job to
+// stop; the window closes when the job has returned. While a job runs the
+// commands that start a job, loading a group, collecting the reports and
+// loading the shared objects are refused; while another window's network
+// wait holds the thread, the commands that start a job are refused too (a
+// job started there would run inside that wait and hold it to its end).
+#include "foundation/Socket.h"
 #include "repository/Gamereport.h"
 #include "repository/Gamesrep.h"
 #include "ui/Userobjs.h"
@@ -151,8 +155,9 @@ private:
     // The progress bar and the remaining time at the last step.
     void ShowStep(std::chrono::steady_clock::time_point now);
     // A turn of a network wait of a job: the status catches up with the
-    // last step (a long wait leaves it behind), then the events go through.
-    void WaitTurn();
+    // last step (a long wait leaves it behind), then the window waits in
+    // its event loop.
+    mn::NetWaitScope::Turn WaitTurn(int fd, short events, int timeoutMs);
     // Runs a step of a job; a network wait that gave way to a stop (asked
     // here or by an outer wait) ends it as a stop at a progress call does.
     // False when it was stopped so.
@@ -161,6 +166,9 @@ private:
     // when a stop cut a download short.
     int CompleteGroup();
     QStringList Logins() const;
+    // Whether a command may start a job now; says in the log why not when
+    // another window's wait holds the thread.
+    bool MayStartJob();
     // The selected rows of the list, in display order.
     std::vector<int> SelectedRows() const;
     void AddLogLine(const QString& line);

@@ -29,6 +29,7 @@
 #include "platform/Error.h"
 #include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/Netwait.h"
 #include "platform/Placement.h"
 #include "platform/Text.h"
 #include "ui/Formanagrammer.h"
@@ -603,7 +604,12 @@ void TForm1::OpenGameSource(const mn::mstring& source)
                 focus->setFocus();
         }
     } fetchEnd{*this, focus};
-    const mn::NetWaitScope wait([] { QCoreApplication::processEvents(); }, [this] { return closeRequested_; });
+    // The wait sleeps in the event loop. Started inside a job of the games
+    // browser (its wait lets this command run), the fetch is short and runs
+    // to its end: a stop given in the browser stops the browser's job, after
+    // the fetch.
+    const mn::NetWaitScope wait(platform::WaitInEventLoop, [this] { return closeRequested_; },
+                                mn::NetWaitScope::Stops::OwnOnly);
     objects_.OpenGame(source);
 }
 
@@ -760,18 +766,19 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (fetching_) {
+        // The download gives way at once; the window then closes (after the
+        // browser's job, when the fetch ran inside one).
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
     if (frmGames != nullptr && frmGames->IsBusy()) {
         // The browser's job stops at its next progress call; the browser
         // closes after it, then this window.
         event->ignore();
         frmGames->SetAfterClose([this] { close(); });
         frmGames->close();
-        return;
-    }
-    if (fetching_) {
-        // The download gives way at once; the window then closes.
-        closeRequested_ = true;
-        event->ignore();
         return;
     }
     if (building_) {

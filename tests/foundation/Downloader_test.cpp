@@ -1,24 +1,29 @@
 #include "foundation/Downloader.h"
 
 #include "foundation/LoopbackServer.h"
+#include "foundation/SlowNames.h"
 #include "foundation/Mexception.h"
 #include "foundation/Socket.h"
 
 #include <gtest/gtest.h>
 
 #include <netdb.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using lxtest::CannedReply;
 using lxtest::LoopbackServer;
+using lxtest::SlowNames;
 
 const std::string CommFailed = "Komunikacja z serwerem nie powiod\xB3" "a si\xEA: ";
 
@@ -381,41 +386,6 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A name lookup that answers 127.0.0.1 only after lookupDelayMs (or when
-// released), as a name server that is slow to answer would.
-std::atomic<int> lookupDelayMs{0};
-std::atomic<bool> lookupReleased{false};
-std::atomic<int> lookupsRunning{0};
-
-int SlowLookup(const char*, const char* service, const addrinfo* hints, addrinfo** found)
-{
-    ++lookupsRunning;
-    const Clock::time_point start = Clock::now();
-    while (!lookupReleased && MsSince(start) < lookupDelayMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int code = ::getaddrinfo("127.0.0.1", service, hints, found);
-    --lookupsRunning;
-    return code;
-}
-
-// Puts the slow lookup in place for its scope; at its end releases and
-// waits for a lookup left running by a stop, so that none outlives it.
-struct SlowNames {
-    explicit SlowNames(int delayMs)
-    {
-        lookupDelayMs = delayMs;
-        lookupReleased = false;
-        mn::SetNameLookup(SlowLookup);
-    }
-    ~SlowNames()
-    {
-        lookupReleased = true;
-        while (lookupsRunning > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        mn::SetNameLookup(nullptr);
-    }
-};
-
 // Counts the turns of the scope's pump; asks to stop once stopAfterMs have
 // passed (never when negative).
 struct Turns {
@@ -476,12 +446,6 @@ TEST(NetWaitTest, AStopGivesUpEveryWait)
              }
              return result;
          }},
-        {"name lookup",
-         [] {
-             SlowNames names(10000);
-             LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\nok"});
-             return Get("http://slow.name.invalid:" + std::to_string(server.Port()) + "/x", Patient());
-         }},
     };
     for (const Case& c : cases) {
         Turns turns(200);
@@ -524,15 +488,6 @@ TEST(NetWaitTest, WithoutAStopTheLimitsStay)
                   CommFailed + "przekroczony czas pobierania");
         EXPECT_GE(turns.pumps, 2);
     }
-    {
-        LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + std::string(300, 'y'), false, 2});
-        SlowNames names(300);
-        Turns turns(-1);
-        Outcome got = Get("http://slow.name.invalid:" + std::to_string(server.Port()) + "/x", Quick());
-        EXPECT_EQ(got.error, "");
-        EXPECT_EQ(got.body, std::string(300, 'y'));
-        EXPECT_GE(turns.pumps, 2);
-    }
 }
 
 // An outer job asked to stop cannot return while an inner wait holds the
@@ -555,6 +510,218 @@ TEST(NetWaitTest, AnOuterStopReachesAnInnerWait)
     EXPECT_FALSE(mn::NetWaitScope::Active());
     EXPECT_EQ(outerPumps, 0);
     EXPECT_GE(innerPumps, 1);
+}
+
+// A scope that heeds only its own stop shields its waits from the stops of
+// the scopes around it: the wait runs to its end, and the outer job's next
+// wait gives way at once. Its own stop still ends it.
+TEST(NetWaitTest, AWaitThatHeedsOnlyItsOwnStopRunsToItsEnd)
+{
+    // About half a second for the whole answer.
+    LoopbackServer slow(CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + std::string(100, 's'), false, 4});
+    LoopbackServer stalled(CannedReply{"HTTP/1.0 200 OK\r\n", true});
+    const Clock::time_point start = Clock::now();
+    mn::NetWaitScope outer([] {}, [&] { return MsSince(start) >= 100; });
+    {
+        mn::NetWaitScope inner([] {}, [] { return false; }, mn::NetWaitScope::Stops::OwnOnly);
+        const Outcome got = Get(slow.Url("/x"), Patient());
+        EXPECT_EQ(got.error, "");
+        EXPECT_EQ(got.body, std::string(100, 's'));
+        EXPECT_GE(MsSince(start), 200);
+    }
+    EXPECT_TRUE(Get(stalled.Url("/y"), Patient()).stopped);
+    {
+        const Clock::time_point innerStart = Clock::now();
+        mn::NetWaitScope inner([] {}, [&] { return MsSince(innerStart) >= 100; }, mn::NetWaitScope::Stops::OwnOnly);
+        EXPECT_TRUE(Get(stalled.Url("/z"), Patient()).stopped);
+        EXPECT_LT(MsSince(innerStart), 5000);
+    }
+}
+
+// The time that the thread's own work holds a turn (a dialog that the user
+// keeps open there) is not the server's: an answer that came meanwhile is
+// read whole although the limits have run out by the clock, and a silent
+// server gets the rest of its time-out after the turn. So it goes with a
+// pump and with a scope's own wait.
+TEST(NetWaitTest, TimeHeldByTheThreadIsNotCountedAgainstTheServer)
+{
+    static constexpr int HoldMs = 700;
+    mn::NetLimits limits = Quick();
+    limits.totalTimeoutMs = 400;
+    const std::string timedOut = CommFailed + std::strerror(ETIMEDOUT);
+    const std::string body(50000, 'b');
+    struct Reply {
+        const char* name;
+        CannedReply reply;
+        std::string error;
+        std::string body;
+    } replies[] = {
+        {"answered meanwhile", CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + body}, "", body},
+        {"silent", CannedReply{"HTTP/1.0 200 OK\r\n", true}, timedOut, ""},
+    };
+    // The first turn after the request is held; the others poll.
+    struct Scope {
+        const char* name;
+        std::function<std::unique_ptr<mn::NetWaitScope>(bool& held)> make;
+    } scopes[] = {
+        {"pump",
+         [](bool& held) {
+             return std::make_unique<mn::NetWaitScope>(
+                 [&held] {
+                     if (!held)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(HoldMs));
+                     held = true;
+                 },
+                 [] { return false; });
+         }},
+        {"own wait",
+         [](bool& held) {
+             return std::make_unique<mn::NetWaitScope>(
+                 [&held](int fd, short events, int timeoutMs) {
+                     EXPECT_LE(timeoutMs, mn::NetWaitScope::SliceMs);
+                     mn::NetWaitScope::Turn turn;
+                     if (!held) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(HoldMs));
+                         turn.held = std::chrono::milliseconds(HoldMs - timeoutMs);
+                     }
+                     held = true;
+                     pollfd p{fd, events, 0};
+                     turn.ready = ::poll(&p, 1, turn.held.count() > 0 ? 0 : timeoutMs) > 0;
+                     return turn;
+                 },
+                 [] { return false; });
+         }},
+    };
+    for (const Scope& scope : scopes) {
+        for (const Reply& r : replies) {
+            // The answer comes during the held turn, after the pump's first one.
+            LoopbackServer server([&r](const std::string&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return r.reply;
+            });
+            bool held = false;
+            const auto waits = scope.make(held);
+            const Clock::time_point start = Clock::now();
+            const Outcome got = Get(server.Url("/x"), limits);
+            EXPECT_TRUE(held) << scope.name << ", " << r.name;
+            EXPECT_EQ(got.error, r.error) << scope.name << ", " << r.name;
+            EXPECT_EQ(got.body, r.body) << scope.name << ", " << r.name;
+            if (!r.error.empty()) {
+                EXPECT_GE(MsSince(start), HoldMs + limits.ioTimeoutMs - mn::NetWaitScope::SliceMs - 5)
+                    << scope.name << ", " << r.name;
+            }
+        }
+    }
+}
+
+// An answer that has come whole is read even when the connection's
+// deadline has passed meanwhile: the deadline is judged only when the
+// socket has nothing more to give.
+TEST(HttpGetTest, AnAnswerThatHasArrivedIsReadPastTheDeadline)
+{
+    mn::NetLimits limits = Quick();
+    limits.totalTimeoutMs = 100;
+    const std::string body(30000, 'a');
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        std::string got;  // what ReadAll gives, or the error when it fails
+    } cases[] = {
+        {"whole", CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + body}, "HTTP/1.0 200 OK\r\n\r\n" + body},
+        {"cut short", CannedReply{"HTTP/1.0 200 OK\r\n\r\npart", true}, "przekroczony czas pobierania"},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(c.reply);
+        mn::SocketClient client("127.0.0.1", server.Port(), limits);
+        client.Send("GET /x HTTP/1.0\n\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        mn::mstring out;
+        try {
+            client.ReadAll(out);
+            EXPECT_EQ(std::string(out.c_str(), out.length()), c.got) << c.name;
+        } catch (const mn::mexception& e) {
+            EXPECT_EQ(std::string(e.msg().c_str()), c.got) << c.name;
+            EXPECT_TRUE(client.HitLimit()) << c.name;
+        }
+    }
+}
+
+// ---- The name lookup's own thread ----
+
+// With a wait scope on the thread a name lookup runs on a thread of its
+// own. A stop gives the wait up at once and leaves the lookup to finish
+// alone; its answer is dropped.
+TEST(NameLookupThreads, AStopLeavesTheLookupToFinishAlone)
+{
+    SlowNames names(10000);
+    LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\nok"});
+    Turns turns(200);
+    const Outcome got = Get("http://slow.name.invalid:" + std::to_string(server.Port()) + "/x", Patient());
+    EXPECT_LT(MsSince(turns.start), 5000);
+    EXPECT_TRUE(got.stopped);
+    EXPECT_EQ(got.error, "pobieranie przerwane");
+    EXPECT_GE(turns.pumps, 1);
+    EXPECT_EQ(SlowNames::Waiting(), 1);
+}
+
+// A slow lookup comes through whole, with the pump's turns meanwhile, and a
+// scope's own wait is woken by the answer rather than by the end of its
+// turn.
+TEST(NameLookupThreads, ASlowLookupComesThroughWhole)
+{
+    LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\n" + std::string(300, 'y'), false, 2});
+    const std::string url = "http://slow.name.invalid:" + std::to_string(server.Port()) + "/x";
+    {
+        SlowNames names(300);
+        Turns turns(-1);
+        const Outcome got = Get(url, Quick());
+        EXPECT_EQ(got.error, "");
+        EXPECT_EQ(got.body, std::string(300, 'y'));
+        EXPECT_GE(turns.pumps, 2);
+    }
+    {
+        SlowNames names(300);
+        int turns = 0, woken = 0;
+        mn::NetWaitScope scope(
+            [&](int fd, short events, int timeoutMs) {
+                ++turns;
+                pollfd p{fd, events, 0};
+                mn::NetWaitScope::Turn turn;
+                turn.ready = ::poll(&p, 1, timeoutMs) > 0;
+                woken += turn.ready ? 1 : 0;
+                return turn;
+            },
+            [] { return false; });
+        const Outcome got = Get(url, Quick());
+        EXPECT_EQ(got.error, "");
+        EXPECT_EQ(got.body, std::string(300, 'y'));
+        EXPECT_GE(turns, 2);
+        EXPECT_GE(woken, 1);
+    }
+}
+
+// Several threads, each with its scope, look names up at once; half of
+// them stop while their lookups run. Each gets its own answer or its own
+// stop.
+TEST(NameLookupThreads, ManyThreadsLookUpAtOnce)
+{
+    LoopbackServer server(CannedReply{"HTTP/1.0 200 OK\r\n\r\nok"});
+    const std::string url = "http://slow.name.invalid:" + std::to_string(server.Port()) + "/x";
+    SlowNames names(300);
+    constexpr int Threads = 6;
+    Outcome got[Threads];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Threads; ++i)
+        threads.emplace_back([&, i] {
+            Turns turns(i % 2 == 0 ? 100 : -1);
+            got[i] = Get(url, Patient());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < Threads; ++i) {
+        EXPECT_EQ(got[i].stopped, i % 2 == 0) << i;
+        EXPECT_EQ(got[i].body, i % 2 == 0 ? "" : "ok") << i;
+    }
 }
 
 }  // namespace

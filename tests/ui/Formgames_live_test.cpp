@@ -1,15 +1,23 @@
 // The games browser while the game server keeps it waiting: a record that
-// never comes freezes nothing. The window repaints, a second command is
-// refused, and "Przerwij" or the close box end the job long before the
-// server's time-out, keeping what was fetched before the stall.
+// never comes freezes nothing. The window repaints, answers other threads'
+// calls at once, a second command is refused, and "Przerwij" or the close
+// box end the job long before the server's time-out, keeping what was
+// fetched before the stall. A dialog opened during a download costs the
+// download nothing, and the statistics wait for the job.
 #include "BrowserFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 #include "Liveness.h"
+#include "RoundTrips.h"
+#include "tests/foundation/SlowNames.h"
 
 namespace {
 
@@ -160,6 +168,157 @@ TEST_F(StalledServer, AStopInTheCompletionCountsWhatItStored)
     gm::GameCounts counts;
     games->Repository().CountGames(-1, counts);
     EXPECT_EQ(counts.stored, 9);
+}
+
+// While a request stalls, or the server's name is being looked up, the
+// window thread answers the calls that other threads queue for it (a screen
+// reader's questions over the accessibility bus) as they come, not at the
+// pace of the wait's turns: a walk of many questions takes about as long as
+// when the window is idle.
+TEST_F(StalledServer, TheWindowAnswersOtherThreadsAtOnceDuringAWait)
+{
+    constexpr int Questions = 20;
+    platform::ScopedResponder answer([&](const platform::MessageRequest& r) {
+        boxes << r.text;
+        return platform::Answer::Ok;
+    });
+    struct Case {
+        const char* name;
+        bool slowName;
+    };
+    for (const Case c : {Case{"stalled record", false}, Case{"slow name lookup", true}}) {
+        std::optional<lxtest::SlowNames> names;
+        if (c.slowName) {
+            names.emplace(20000);
+            std::string root = server.Root();
+            root.replace(root.find("127.0.0.1"), 9, "slow.name.invalid");
+            gServerURLs = ServerURLs(ServerURLs::DefaultPidMarker(), M(root + "/prze.phtml/_PID_.txt?gid=bb"),
+                                     ServerURLs::DefaultPagePattern());
+        } else {
+            server.Stall(105);
+        }
+        games->txtLog->clear();
+        size_t base = 0;
+        OnLogLine phase(games->txtLog, RecordsTitle, [&] { base = server.RequestCount(); });
+        auto waiting = [&] {
+            return c.slowName ? lxtest::SlowNames::Waiting() > 0
+                              : phase.Fired() && server.RequestCount() == base + 7;
+        };
+        uitest::RoundTrips trips(games.get(), Questions, [&] {
+            const QRect extents = games->btnStop->geometry();
+            (void)games->btnStop->mapToGlobal(extents.topLeft());
+        });
+        Liveness live(games.get(), waiting, 100, [&] { trips.Start(); });
+        // "Przerwij" once the walk has ended (or has taken far too long).
+        QElapsedTimer sinceStart;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!trips.Started())
+                sinceStart.start();
+            else if (trips.Done() || sinceStart.elapsed() > 5000)
+                QTest::mouseClick(games->btnStop, Qt::LeftButton);
+        });
+        stopper.start(10);
+        QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
+        stopper.stop();
+        trips.Finish();
+        ASSERT_TRUE(live.Acted()) << c.name;
+        // Each question waits for no more than a moment (a wait that lets the
+        // events through in slices makes each wait for the next slice).
+        EXPECT_LT(trips.Ms(), 300) << c.name;
+        EXPECT_EQ(CountLines("Zadanie zostało przerwane"), 1) << c.name;
+        EXPECT_FALSE(games->IsBusy()) << c.name;
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+class SlowServer : public Browser {
+protected:
+    SlowServer()
+    {
+        games->show();
+        OpenGroup("g");
+        games->cmbLogins->setEditText(QStringLiteral("anna"));
+        games->cbxAutoAnalysis->setChecked(false);
+    }
+
+    bool ErrorsLogged() const
+    {
+        for (const std::string& line : LogLines())
+            if (line.rfind("***", 0) == 0)
+                return true;
+        return false;
+    }
+
+    QStringList boxes;
+    platform::ScopedResponder answer{[this](const platform::MessageRequest& r) {
+        boxes << r.text;
+        return platform::Answer::Ok;
+    }};
+};
+
+// A dialog that the user opens while a record downloads, and keeps open
+// past the download's deadline, costs the download nothing: the record that
+// came meanwhile is read, the next ones follow, and the job ends with every
+// game stored.
+TEST_F(SlowServer, ADialogHeldOpenPastTheDeadlineCostsTheDownloadNothing)
+{
+    Publish("anna", 4, 100);
+    // Every answer takes a fifth of a second; one download may take a second
+    // in all, the dialog stays open for more.
+    server.SetLatency(200);
+    gm::ServerLimits.ioTimeoutMs = 800;
+    gm::ServerLimits.totalTimeoutMs = 1000;
+    constexpr int DialogMs = 1600;
+    OnLogLine phase(games->txtLog, RecordsTitle, [] {});
+    bool shown = false;
+    Liveness live(games.get(), [&] { return phase.Fired(); }, 50, [&] {
+        QTimer::singleShot(DialogMs, frmFilter, [&] {
+            shown = frmFilter->isVisible();
+            Png(*games, "browser_dialog_during_download");
+            frmFilter->reject();
+        });
+        QTest::mouseClick(games->btnFilter, Qt::LeftButton);
+    });
+    QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
+    ASSERT_TRUE(live.Acted());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(ErrorsLogged()) << games->txtLog->toPlainText().toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CountLines("Pobrano 4 gier"), 1);
+    EXPECT_EQ(DiskCounts("g").stored, 4);
+    EXPECT_EQ(games->List().Count(), 4);
+}
+
+// "Szczegóły" and "Raport" during a job open no window over reports that
+// the job may be writing: the log says that the statistics come after the
+// job, and after it they show every analysed game.
+TEST_F(SlowServer, TheStatisticsComeAfterTheJob)
+{
+    AddAnalysedGames(3, 100);
+    games->cbxAutoAnalysis->setChecked(false);
+    Publish("anna", 3, 200);
+    server.Stall(201);
+    games->txtLog->clear();
+    OnLogLine phase(games->txtLog, RecordsTitle, [] {});
+    bool statsShownInJob = true, reportShownInJob = true;
+    Liveness live(games.get(), [&] { return phase.Fired(); }, 300, [&] {
+        QTest::mouseClick(games->btnStats, Qt::LeftButton);
+        statsShownInJob = frmStats->isVisible();
+        QTest::mouseClick(games->btnSummary, Qt::LeftButton);
+        reportShownInJob = frmReport->isVisible();
+        QTest::mouseClick(games->btnStop, Qt::LeftButton);
+    });
+    QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
+    ASSERT_TRUE(live.Acted());
+    EXPECT_FALSE(statsShownInJob);
+    EXPECT_FALSE(reportShownInJob);
+    EXPECT_EQ(CountLines("Statystyki będą dostępne po zakończeniu bieżącego zadania."), 2);
+    EXPECT_EQ(CountLines("Zadanie zostało przerwane"), 1);
+
+    QTest::mouseClick(games->btnStats, Qt::LeftButton);
+    EXPECT_TRUE(frmStats->isVisible());
+    EXPECT_EQ(frmStats->RowCount(), 3);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "ui/Formtraining.h"
 #include "ui/Formtrainingopts.h"
 #include "ui/Liveness.h"
+#include "ui/RoundTrips.h"
 #include "ui/PrintQString.h"
 #include "ui/UiTest.h"
 #include "tests/repository/GameServer.h"
@@ -136,6 +137,18 @@ protected:
         delete Form2;
         Form2 = nullptr;
         delete Form1;
+    }
+
+    // The main window with the record 7 of the local game server as the
+    // game source of "Analiza"; the server keeps that record back.
+    TForm1& OpenOnAStalledRecord(lxtest::GameServer& server)
+    {
+        TForm1& form = Open();
+        server.Install();  // in place of the address of the settings, read at the first show
+        server.Stall(7);
+        form.fraGame->cbxLoad->setChecked(false);
+        form.fraGame->SetPath(QStringLiteral("7"));
+        return form;
     }
 
     static QStringList Log() { return Form1->txtLog->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
@@ -1000,11 +1013,7 @@ TEST_F(MainWindowTest, ClosingDuringAStalledRecordDownloadEndsItAtOnce)
 {
     using uitest::Liveness;
     lxtest::GameServer server;
-    TForm1& form = Open();
-    server.Install();  // in place of the address of the settings, read at the first show
-    server.Stall(7);
-    form.fraGame->cbxLoad->setChecked(false);
-    form.fraGame->SetPath(QStringLiteral("7"));
+    TForm1& form = OpenOnAStalledRecord(server);
     QSignalSpy closed(&form, &TForm1::closed);
     Liveness live(&form, [&] { return server.RequestCount() == 1; }, 500, [&] {
         QTest::mouseClick(form.btnStart, Qt::LeftButton);
@@ -1050,6 +1059,158 @@ TEST_F(MainWindowTest, TheAnagramWindowsBoxesHaveTheirHints)
     Close();
     Form1 = nullptr;
     frmAnagrammer = nullptr;
+}
+
+// While the record of "Analiza" stalls, the main window thread answers the
+// calls that other threads queue for it (a screen reader's questions) as
+// they come; closing the window then ends the download.
+TEST_F(MainWindowTest, TheWindowAnswersOtherThreadsAtOnceDuringAStalledRecordDownload)
+{
+    lxtest::GameServer server;
+    TForm1& form = OpenOnAStalledRecord(server);
+    uitest::RoundTrips trips(&form, 20, [&] {
+        const QRect extents = form.btnStart->geometry();
+        (void)form.btnStart->mapToGlobal(extents.topLeft());
+    });
+    uitest::Liveness live(&form, [&] { return server.RequestCount() == 1; }, 100, [&] { trips.Start(); });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (trips.Done())
+            form.close();
+    });
+    closer.start(10);
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    closer.stop();
+    trips.Finish();
+    ASSERT_TRUE(live.Acted());
+    EXPECT_LT(trips.Ms(), 300);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// The main window and the games browser as start-up makes them, over the
+// local game server, with a new group open in the browser for anna's
+// games and the record 7 as the game source of "Analiza". The record fetch
+// of "Analiza" and the browser's jobs share the window thread: one
+// window's wait never holds or stops the other's.
+class FetchBesideTheBrowser : public ProgramWindowsOnScreen {
+protected:
+    TForm1& OpenBoth(const QString& group = QStringLiteral("g"))
+    {
+        OpenAll();
+        server.Install();  // in place of the address of the settings, read at the first show
+        QTest::mouseClick(Form1->btnGames, Qt::LeftButton);
+        frmGames->cmbGroupName->setEditText(group);
+        frmGames->btnLoadClick();  // creates the group: the question is answered Yes
+        boxes.clear();
+        frmGames->cmbLogins->setEditText(QStringLiteral("anna"));
+        frmGames->cbxAutoAnalysis->setChecked(false);
+        for (int pid = 100; pid < 104; ++pid) {
+            lxtest::ServerGame g;
+            g.pid = pid;
+            g.login1 = "anna";
+            g.login2 = "jan";
+            g.scores = "300:200";
+            g.result = "zw.";
+            g.time = "2009-07-1" + std::to_string(pid - 100) + " 12:00:00 (5)";
+            g.record = analysistest::kRecord;
+            server.AddGame("anna", g);
+        }
+        server.SetRecord(7, analysistest::kRecord);
+        Form1->fraGame->cbxLoad->setChecked(false);
+        Form1->fraGame->SetPath(QStringLiteral("7"));
+        return *Form1;
+    }
+
+    static int CountBrowserLines(const QString& text)
+    {
+        return static_cast<int>(frmGames->txtLog->toPlainText().split(QLatin1Char('\n')).count(text));
+    }
+
+    lxtest::GameServer server;
+};
+
+// A browser job asked for while "Analiza" fetches its record would run
+// inside that fetch and hold it to its own end: the browser's commands that
+// start a job say why in its log and start nothing, and the fetch shows its
+// game as soon as the record is there.
+TEST_F(FetchBesideTheBrowser, ABrowserJobAskedForDuringAFetchStartsNothing)
+{
+    TForm1& form = OpenBoth();
+    server.SetLatency(300);
+    const size_t before = server.RequestCount();
+    uitest::Liveness live(&form, [&] { return server.RequestCount() == before + 1; }, 50, [&] {
+        QTest::mouseClick(frmGames->btnAddGames, Qt::LeftButton);
+        QTest::mouseClick(frmGames->btnAnalyze, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(live.Acted());
+    EXPECT_EQ(server.RequestCount(), before + 1);
+    EXPECT_EQ(CountBrowserLines(QStringLiteral("Zadanie nie zostało uruchomione: w innym oknie trwa pobieranie z serwera.")),
+              2);
+    EXPECT_EQ(CountBrowserLines(QStringLiteral("Dodawanie gier dla loginu: 'anna'")), 0);
+    EXPECT_FALSE(frmGames->IsBusy());
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->windowTitle(), QStringLiteral("7"));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    // Once the fetch is over the browser's command works again.
+    server.SetLatency(0);
+    QTest::mouseClick(frmGames->btnAddGames, Qt::LeftButton);
+    EXPECT_EQ(CountBrowserLines(QStringLiteral("Pobrano 4 gier")), 1);
+}
+
+// "Analiza" started during a browser job fetches its record inside the
+// job's wait. "Przerwij" in the browser then stops the browser's job, not
+// the fetch: the fetch shows its game, and the job ends as stopped after
+// it. Closing the main window instead ends the fetch, then the job, then
+// both windows.
+TEST_F(FetchBesideTheBrowser, TheBrowsersStopLeavesTheFetchAndTheCloseEndsBoth)
+{
+    enum class Ending { BrowserStop, MainClose };
+    for (const Ending ending : {Ending::BrowserStop, Ending::MainClose}) {
+        {
+            const char* name = ending == Ending::BrowserStop ? "Przerwij" : "closing the main window";
+            TForm1& form = OpenBoth(ending == Ending::BrowserStop ? QStringLiteral("g1") : QStringLiteral("g2"));
+            server.SetLatency(300);
+            QSignalSpy closed(&form, &TForm1::closed);
+            bool fetchingWhenEnded = false;
+            uitest::Liveness live(
+                frmGames, [] { return frmGames->lblStatus->text() == QStringLiteral("Pobieranie zapisów gier"); }, 50,
+                [&] {
+                    QTimer::singleShot(100, frmGames, [&] {
+                        fetchingWhenEnded = !form.isEnabled();
+                        if (ending == Ending::BrowserStop)
+                            QTest::mouseClick(frmGames->btnStop, Qt::LeftButton);
+                        else
+                            form.close();
+                    });
+                    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+                });
+            QTest::mouseClick(frmGames->btnAddGames, Qt::LeftButton);
+            ASSERT_TRUE(live.Acted()) << name;
+            EXPECT_TRUE(fetchingWhenEnded) << name;
+            EXPECT_FALSE(frmGames->IsBusy()) << name;
+            EXPECT_EQ(CountBrowserLines(QStringLiteral("Zadanie zostało przerwane")), 1) << name;
+            EXPECT_TRUE(boxes.isEmpty()) << name << ": " << boxes.join(QLatin1Char('|')).toStdString();
+            if (ending == Ending::BrowserStop) {
+                EXPECT_TRUE(Form2->isVisible()) << name;
+                EXPECT_EQ(Form2->windowTitle(), QStringLiteral("7")) << name;
+                EXPECT_FALSE(Log().contains(QStringLiteral("Przerwano wczytywanie gry."))) << name;
+                EXPECT_TRUE(form.isVisible()) << name;
+                EXPECT_TRUE(frmGames->isVisible()) << name;
+            } else {
+                EXPECT_EQ(Log().back(), QStringLiteral("Przerwano wczytywanie gry.")) << name;
+                EXPECT_FALSE(Form2->isVisible()) << name;
+                EXPECT_FALSE(frmGames->isVisible()) << name;
+                EXPECT_FALSE(form.isVisible()) << name;
+                EXPECT_EQ(closed.count(), 1) << name;
+            }
+        }
+        if (Form1 != nullptr)
+            Form1->close();
+        FreeWindows();
+        boxes.clear();
+    }
 }
 
 } // namespace

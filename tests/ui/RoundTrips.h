@@ -1,0 +1,69 @@
+#pragma once
+// Questions to the window thread from a thread of its own, asked one after
+// another, each waiting for its answer: as a screen reader walks a window
+// over the accessibility bus (to a button, then its extents, and so on),
+// each step a call the window thread must answer. How long the walk takes
+// tells how soon the window thread gets to calls that other threads queue
+// for it.
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
+
+namespace uitest {
+
+class RoundTrips {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // n questions to target's thread; each runs `question` there.
+    RoundTrips(QObject* target, int n, std::function<void()> question)
+        : target_(target), n_(n), question_(std::move(question))
+    {
+    }
+    ~RoundTrips() { Finish(); }
+    RoundTrips(const RoundTrips&) = delete;
+    RoundTrips& operator=(const RoundTrips&) = delete;
+
+    // Starts the walk (from the window thread, which must keep running its
+    // events for the walk to end).
+    void Start()
+    {
+        thread_ = std::thread([this] {
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < n_; ++i)
+                QMetaObject::invokeMethod(target_, question_, Qt::BlockingQueuedConnection);
+            ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            done_ = true;
+        });
+    }
+    bool Started() const { return thread_.joinable(); }
+    bool Done() const { return done_; }
+    // The whole walk, in milliseconds; -1 before it has ended.
+    long long Ms() const { return done_ ? ms_.load() : -1; }
+
+    // Answers the questions still coming and waits for the walk's end.
+    void Finish()
+    {
+        if (!thread_.joinable())
+            return;
+        while (!done_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        thread_.join();
+    }
+
+private:
+    QObject* target_;
+    int n_;
+    std::function<void()> question_;
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+    std::atomic<long long> ms_{0};
+};
+
+}  // namespace uitest
