@@ -24,6 +24,7 @@ namespace {
 const char HeadersTitle[] = "Pobieranie nag\xB3\xF3wk\xF3w gier";
 const char RecordsTitle[] = "Pobieranie zapis\xF3w gier";
 const char CompleteTitle[] = "Uzupe\xB3nianie gier";
+const char CheckTitle[] = "Sprawdzanie zapis\xF3w gier";
 
 bool IsEmptyGame(const gp::Game& game)
 {
@@ -111,6 +112,37 @@ std::vector<mn::mstring> SetAsideDamage(const StringMap& strings, LoginMap& logi
     return damage;
 }
 
+// counts.map only remembers what the server showed at the last downloads:
+// one that cannot be read is left out (logged) and the next download asks
+// the server again. The file is rewritten when a count is next stored.
+void LoadCounts(const mn::mstring& path, CountsFile& counts, std::vector<mn::mstring>& healed)
+{
+    try {
+        counts.Load(path);
+    } catch (const mn::mexception& e) {
+        counts.Clear(path);
+        healed.push_back(e.msg() + "; plik pomini\xEAto, liczby gier zostan\xB9 pobrane z serwera ponownie");
+    }
+}
+
+// The .ana holds only what the analysis computes again from the stored
+// records: a missing one is made anew, and the reports the headers point at
+// are set aside as missing (the next analysis computes them). One that
+// exists must open with its magic.
+void OpenReports(const mn::mstring& path, ReportsFile& reports, HeaderIndex& headers,
+                 std::vector<mn::mstring>& healed)
+{
+    if (!FileExists(path.c_str())) {
+        CreateDataFile(path, ReportsMagic);
+        const uint32_t dropped = headers.SetAsideReports();
+        healed.push_back("Brak pliku " + mn::PathText(path) +
+                         mn::format("; utworzono go od nowa, raporty %u gier zostan\xB9 obliczone przy "
+                                    "nast\xEApnej analizie",
+                                    unsigned(dropped)));
+    }
+    reports.Open(path);
+}
+
 }  // namespace
 
 void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
@@ -129,14 +161,17 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     logins.Load(paths.MakePath(FileName(group, ".log")));
     HeaderIndex headers;
     headers.Load(paths.MakePath(FileName(group, ".ind")));
+    std::vector<mn::mstring> healed;
     CountsFile counts;
-    counts.Load(paths.MakePath("counts.map"));
-    ReportsFile reports;
-    reports.Open(paths.MakePath(FileName(group, ".ana")));
+    LoadCounts(paths.MakePath("counts.map"), counts, healed);
     SavesFile saves;
     saves.SetPath(paths.MakePath(FileName(group, ".sav")));
+    saves.Check();
+    ReportsFile reports;
+    OpenReports(paths.MakePath(FileName(group, ".ana")), reports, headers, healed);
 
     std::vector<mn::mstring> damage = SetAsideDamage(strings, logins, headers, saves, reports);
+    damage.insert(damage.end(), healed.begin(), healed.end());
 
     // Everything read: the new group replaces the old one.
     paths_ = paths;
@@ -327,17 +362,43 @@ bool Explorer::ReadGame(uint32_t index, Notation& out)
     const Header& h = headers_.Get(index);
     if (h.savOffset < 0)
         throw mn::mexception("Game not found");
+    const mn::mstring pid = mn::Conv<int>::ToString(h.pid);
+    const mn::mstring context = " (pid " + pid + ")";
     Notation read;
-    WithContext(" (pid " + mn::Conv<int>::ToString(h.pid) + ")", [&] {
-        saves_.Read(h.savOffset, read);
-        // A record at an offset that belongs to another game is damage, not data.
-        if (read.pid != mn::Conv<int>::ToString(h.pid))
-            InFile(saves_.Path(), [] { ThrowDamaged(); });
-    });
+    mn::mstring reason;
+    if (!ReadRecord(h, read, reason, context)) {
+        // The game is fetched again like one set aside at opening; the
+        // damaged bytes stay where they are.
+        const int32_t gamePid = h.pid;
+        headers_.SetAsideRecord(index);
+        throw mn::mexception(reason + context + RefetchNote(gamePid));
+    }
     out.pid.swap(read.pid);
     std::swap(out.game.players, read.game.players);
     std::swap(out.game.moves, read.game.moves);
     return true;
+}
+
+mn::mstring Explorer::RefetchNote(int pid)
+{
+    return "; gra " + mn::Conv<int>::ToString(pid) +
+           " zostanie pobrana ponownie przy nast\xEApnym \"Dodaj gry\"";
+}
+
+bool Explorer::ReadRecord(const Header& h, Notation& out, mn::mstring& reason, const mn::mstring& context)
+{
+    // A failure of the whole file (gone, another magic) is no game's damage.
+    if (!WithContext(context, [&] { return saves_.TryRead(h.savOffset, out, reason); }))
+        return false;
+    // A record at an offset that belongs to another game is damage, not data.
+    if (out.pid == mn::Conv<int>::ToString(h.pid))
+        return true;
+    try {
+        InFile(saves_.Path(), [] { ThrowDamaged(); });
+    } catch (const mn::mexception& e) {
+        reason = e.msg();
+    }
+    return false;
 }
 
 bool Explorer::ReadReport(int offset, Report& out)
@@ -377,11 +438,17 @@ int Explorer::UpgradeHeaders()
 int Explorer::StoredGamesCount(int uid) const
 {
     const int count = counts_.Get(uid);
-    if (count <= 0)
+    if (count <= 0 || !logins_.Contains(uid))
         return 0;
-    GameCounts held;
-    CountGames(uid, held);
-    return held.games >= count ? count : 0;
+    // A game between two logins of the group is stored once, under the
+    // login whose list brought it first, and is a game of both lists.
+    int64_t held = 0;
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header& h = headers_.Get(i);
+        if (h.player1 == uid || h.player2 == uid)
+            ++held;
+    }
+    return held >= count ? count : 0;
 }
 
 int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback)
@@ -456,7 +523,8 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
     progress.End(fetched);
     lastDownload_ = IntPair(uid, static_cast<int32_t>(complete ? total : stored));
     lastDownloadPaths_ = paths_;
-    return Clamp32(fetched);
+    return static_cast<int>(std::count_if(out.begin(), out.end(),
+                                          [&](const StrHeader& h) { return !headers_.Contains(h.pid); }));
 }
 
 bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
@@ -536,9 +604,41 @@ void Explorer::StoreRecord(int pid, const Notation& notation)
     headers_.SetSave(pid, saves_.Append(notation));
 }
 
+bool Explorer::SetAsideUnreadable(mn::ProgressCallback callback)
+{
+    GameCounts counts;
+    CountGames(-1, counts);
+    if (counts.stored == 0)
+        return true;
+    JobProgress progress(callback, CheckTitle);
+    progress.Start(counts.stored);
+    // A step for every few records: the check of one is quick.
+    constexpr int StepEvery = 256;
+    int checked = 0;
+    Notation notation;
+    mn::mstring reason;
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header h = headers_.Get(i);
+        if (h.savOffset < 0)
+            continue;
+        const mn::mstring pid = mn::Conv<int>::ToString(h.pid);
+        if (!ReadRecord(h, notation, reason, " (pid " + pid + ")")) {
+            headers_.SetAsideRecord(i);
+            progress.Message("Nieczytelny zapis gry " + pid + ": " + reason + "; zapis zostanie pobrany ponownie");
+        }
+        if (++checked % StepEvery == 0 && !progress.Step(checked))
+            return false;
+    }
+    progress.End(checked);
+    return true;
+}
+
 int Explorer::CompleteGames(mn::ProgressCallback callback)
 {
     RequireObjects();
+    // Records that no longer read are fetched with the missing ones.
+    if (!SetAsideUnreadable(callback))
+        return 0;
     JobProgress progress(callback, CompleteTitle);
     GameCounts counts;
     CountGames(-1, counts);
