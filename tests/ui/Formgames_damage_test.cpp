@@ -108,6 +108,7 @@ TEST_F(Browser, ADamagedGroupLoadsWithItsDamageLoggedAndOneBox)
 TEST_F(Browser, AnUnreadableGameIsNamedAndTheNextAddGamesFetchesItAgain)
 {
     Publish("anna", 6, 100);
+    games->resize(1100, 640);
     games->show();
     OpenGroup("g");
     games->cmbLogins->setEditText(QStringLiteral("anna"));
@@ -152,6 +153,8 @@ TEST_F(Browser, AnUnreadableGameIsNamedAndTheNextAddGamesFetchesItAgain)
 
     QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
     EXPECT_EQ(CountLines("Uzupełniono 1 gier"), 1);
+    QCoreApplication::processEvents();
+    Png(*games, "browser_unreadable_game_fetched_again");
     const gm::GameCounts counts = DiskCounts("g");
     EXPECT_EQ(counts.stored, 6);
     EXPECT_EQ(counts.analysed, 5);
