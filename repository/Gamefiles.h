@@ -448,14 +448,21 @@ public:
     // throws, while a record that does not read (an offset outside the
     // records, bytes that are no record) gives false with the reason, the
     // file named.
+    // The file is named only on failure: a check of every record of a
+    // large group calls this once a record.
     bool TryRead(int offset, T& record, mn::mstring& reason)
     {
-        InFile(path_, [&] { OpenForReading(); });
+        if (mode_ != Reading)
+            InFile(path_, [&] { OpenForReading(); });
         try {
-            InFile(path_, [&] { ReadAt(offset, record); });
+            ReadAt(offset, record);
             return true;
-        } catch (const mn::mexception& e) {
-            reason = e.msg();
+        } catch (const mn::mexception&) {
+            try {
+                RethrowWithContext(": " + mn::PathText(path_));
+            } catch (const mn::mexception& e) {
+                reason = e.msg();
+            }
             return false;
         }
     }

@@ -1,6 +1,8 @@
 #include "repository/Gamesrep.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <unordered_set>
 #include <utility>
@@ -29,6 +31,20 @@ const char CheckTitle[] = "Sprawdzanie zapis\xF3w gier";
 bool IsEmptyGame(const gp::Game& game)
 {
     return game.PlayerCount() == 0 && game.MoveCount() == 0;
+}
+
+// " (pid <pid>)", after a message about the game's record.
+mn::mstring PidText(int pid)
+{
+    return " (pid " + mn::Conv<int>::ToString(pid) + ")";
+}
+
+// Whether text is the decimal text of pid, as a record's pid text must be.
+bool IsPidText(const mn::mstring& text, int pid)
+{
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", pid);
+    return n > 0 && text.length() == unsigned(n) && std::memcmp(text.c_str(), digits, size_t(n)) == 0;
 }
 
 mn::mstring FileName(const mn::mstring& group, const char* extension)
@@ -183,6 +199,7 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     reports_ = std::move(reports);
     saves_.SetPath(saves.Path());
     damage_.swap(damage);
+    recordsChecked_ = false;
     dirty_ = false;
 }
 
@@ -362,16 +379,14 @@ bool Explorer::ReadGame(uint32_t index, Notation& out)
     const Header& h = headers_.Get(index);
     if (h.savOffset < 0)
         throw mn::mexception("Game not found");
-    const mn::mstring pid = mn::Conv<int>::ToString(h.pid);
-    const mn::mstring context = " (pid " + pid + ")";
     Notation read;
     mn::mstring reason;
-    if (!ReadRecord(h, read, reason, context)) {
+    if (!ReadRecord(h, read, reason)) {
         // The game is fetched again like one set aside at opening; the
         // damaged bytes stay where they are.
-        const int32_t gamePid = h.pid;
+        const int32_t pid = h.pid;
         headers_.SetAsideRecord(index);
-        throw mn::mexception(reason + context + RefetchNote(gamePid));
+        throw mn::mexception(reason + PidText(pid) + RefetchNote(pid));
     }
     out.pid.swap(read.pid);
     std::swap(out.game.players, read.game.players);
@@ -385,13 +400,17 @@ mn::mstring Explorer::RefetchNote(int pid)
            " zostanie pobrana ponownie przy nast\xEApnym \"Dodaj gry\"";
 }
 
-bool Explorer::ReadRecord(const Header& h, Notation& out, mn::mstring& reason, const mn::mstring& context)
+bool Explorer::ReadRecord(const Header& h, Notation& out, mn::mstring& reason)
 {
     // A failure of the whole file (gone, another magic) is no game's damage.
-    if (!WithContext(context, [&] { return saves_.TryRead(h.savOffset, out, reason); }))
-        return false;
+    try {
+        if (!saves_.TryRead(h.savOffset, out, reason))
+            return false;
+    } catch (const mn::mexception&) {
+        RethrowWithContext(PidText(h.pid));
+    }
     // A record at an offset that belongs to another game is damage, not data.
-    if (out.pid == mn::Conv<int>::ToString(h.pid))
+    if (IsPidText(out.pid, h.pid))
         return true;
     try {
         InFile(saves_.Path(), [] { ThrowDamaged(); });
@@ -606,10 +625,16 @@ void Explorer::StoreRecord(int pid, const Notation& notation)
 
 bool Explorer::SetAsideUnreadable(mn::ProgressCallback callback)
 {
+    // Once a group is opened: what is appended while it is open was just
+    // written by this program.
+    if (recordsChecked_)
+        return true;
     GameCounts counts;
     CountGames(-1, counts);
-    if (counts.stored == 0)
+    if (counts.stored == 0) {
+        recordsChecked_ = true;
         return true;
+    }
     JobProgress progress(callback, CheckTitle);
     progress.Start(counts.stored);
     // A step for every few records: the check of one is quick.
@@ -621,15 +646,16 @@ bool Explorer::SetAsideUnreadable(mn::ProgressCallback callback)
         const Header h = headers_.Get(i);
         if (h.savOffset < 0)
             continue;
-        const mn::mstring pid = mn::Conv<int>::ToString(h.pid);
-        if (!ReadRecord(h, notation, reason, " (pid " + pid + ")")) {
+        if (!ReadRecord(h, notation, reason)) {
             headers_.SetAsideRecord(i);
-            progress.Message("Nieczytelny zapis gry " + pid + ": " + reason + "; zapis zostanie pobrany ponownie");
+            progress.Message("Nieczytelny zapis gry " + mn::Conv<int>::ToString(h.pid) + ": " + reason +
+                             "; zapis zostanie pobrany ponownie");
         }
         if (++checked % StepEvery == 0 && !progress.Step(checked))
             return false;
     }
     progress.End(checked);
+    recordsChecked_ = true;
     return true;
 }
 

@@ -153,7 +153,8 @@ public:
     int AddGames(int loginId, const std::list<StrHeader>& headers, const std::list<gp::Game>& games);
     // Downloads the records of headers that have none, and of those whose
     // stored record no longer reads (each named in a message; its damaged
-    // bytes stay where they are); the number stored.
+    // bytes stay where they are). The stored records are read for that at
+    // the first completion after the group was opened. The number stored.
     int CompleteGames(mn::ProgressCallback callback);
 
     // Bulk analysis: the indexes of uid's headers (all for -1) with a record
@@ -174,12 +175,13 @@ private:
     bool FetchRecord(int pid, gp::Game& game, JobProgress& progress);
     // Reads h's record; false, with the reason naming the file, when the
     // record does not read or is another game's. A file that cannot be read
-    // at all throws, context after its text.
-    bool ReadRecord(const Header& h, Notation& out, mn::mstring& reason, const mn::mstring& context);
+    // at all throws, the game's pid after its text.
+    bool ReadRecord(const Header& h, Notation& out, mn::mstring& reason);
     // What a message about an unreadable record adds: the game is fetched
     // again.
     static mn::mstring RefetchNote(int pid);
-    // Sets aside every stored record that does not read; false when stopped.
+    // Sets aside every stored record that does not read, once a group is
+    // opened; false when stopped.
     bool SetAsideUnreadable(mn::ProgressCallback callback);
     // "Objs not set" unless both borrowed objects are given.
     void RequireObjects() const;
@@ -204,6 +206,8 @@ private:
     // count only there.
     std::optional<Paths> lastDownloadPaths_;
     std::vector<mn::mstring> damage_;
+    // Every stored record was read since the group was opened.
+    bool recordsChecked_ = false;
     bool dirty_ = false;
     const sc::Dictionary* dictionary_ = nullptr;
     const wg::Rules* rules_ = nullptr;
