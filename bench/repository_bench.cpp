@@ -14,6 +14,7 @@
 
 #include "AnalysedGroup.h"
 #include "dictionary/Dict.h"
+#include "foundation/Conv.h"
 #include "foundation/Mtime.h"
 #include "repository/Gamesrep.h"
 #include "repository/Serverpages.h"
@@ -233,6 +234,55 @@ void BM_DownloadRecords(benchmark::State& state)
     state.counters["target_own_%"] = 10;  // at most
 }
 BENCHMARK(BM_DownloadRecords)->ArgName("latency_ms")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The check that the first "Dodaj gry" after opening a group makes before
+// completing it: every stored record read once (20,000 records of 40 moves,
+// none missing, so nothing is downloaded).
+void BM_CheckStoredRecords(benchmark::State& state)
+{
+    constexpr int Records = 20000;
+    wg::Rules rules(0);
+    rules.Language = sc::Language(0);
+    sc::Dictionary dictionary;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lexoran-bench-check-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const mn::mstring folder = dir.string().c_str();
+    gm::Explorer::CreateGroup("g", folder);
+    {
+        gm::SavesFile saves;
+        saves.SetPath(folder + "/g.sav");
+        gm::HeaderIndex index;
+        index.Load(folder + "/g.ind");
+        for (int i = 0; i < Records; ++i) {
+            gm::Header h;
+            h.pid = 1 + i;
+            gm::Notation n;
+            n.pid = mn::Conv<int>::ToString(h.pid);
+            n.game = lxtest::RandomGame(rules, static_cast<unsigned>(i % 500 + 1)).Make(40);
+            h.savOffset = saves.Append(n);
+            index.Add(h);
+        }
+        saves.Close();
+        index.Save();
+    }
+    gm::Explorer e;
+    e.SetObjects(&dictionary, &rules);
+    double wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.Open("g", folder);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(e.CompleteGames(nullptr));
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["records"] = Records;
+    state.counters["us/record"] = 1e6 * wall / (double(Records) * double(state.iterations()));
+    state.counters["target_us/record"] = 30;  // at most: 3 s for a group of 100,000 games
+}
+BENCHMARK(BM_CheckStoredRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace repositorybench

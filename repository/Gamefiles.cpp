@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "dictionary/Lang.h"
 #include "foundation/Conv.h"
 #include "foundation/Cp1250.h"
+#include "foundation/Misc.h"
 
 namespace gm {
 
@@ -250,6 +252,13 @@ void CountsFile::swap(CountsFile& other) noexcept
     counts_.swap(other.counts_);
 }
 
+void CountsFile::Clear(const mn::mstring& path)
+{
+    CountsFile fresh;
+    fresh.path_ = path;
+    swap(fresh);
+}
+
 int CountsFile::Get(int loginId) const
 {
     auto found = counts_.find(loginId);
@@ -293,7 +302,21 @@ void HeaderIndex::Load(const mn::mstring& path)
         Save();
     HeaderIndex fresh;
     mn::mvector<Header>& headers = fresh.headers_;
-    ReadMapFile(path, HeadersMagic, [&](mn::rfile& f) { ReadPlainVector(f, headers); });
+    uint32_t listed = 0;
+    ReadMapFile(path, HeadersMagic, [&](mn::rfile& f) {
+        listed = mn::ReadU32(f);
+        // Only whole headers are read: the count decides nothing beyond the
+        // bytes that are there.
+        const uint32_t whole =
+            static_cast<uint32_t>(std::min<int64_t>(listed, f.BytesLeft() / int64_t(Header::FileSize)));
+        headers.resize(whole);
+        mn::detail::ReadPlainBlock(f, headers.begin(), whole);
+    });
+    if (headers.size() < listed)
+        fresh.damage_.push_back(DamageNote(
+            path, mn::format("plik urwany po %u z %u nag\xB3\xF3wk\xF3w; brakuj\xB9" "ce gry zostan\xB9 pobrane "
+                             "przy nast\xEApnym pobieraniu",
+                             unsigned(headers.size()), unsigned(listed))));
     // The headers are read in place; a repeat, if any, is merged into the
     // first and the headers after it move up.
     fresh.positions_.reserve(headers.size());
@@ -381,6 +404,28 @@ void HeaderIndex::SetReport(int pid, int offset)
 {
     headers_[IndexOf(pid)].anaOffset = offset;
     dirty_ = true;
+}
+
+void HeaderIndex::SetAsideRecord(uint32_t i)
+{
+    if (i >= headers_.size())
+        throw mn::mexception("Invalid header index");
+    headers_[i].savOffset = -1;
+}
+
+uint32_t HeaderIndex::SetAsideReports()
+{
+    uint32_t dropped = 0;
+    for (Header& h : headers_) {
+        if (h.anaOffset != -1)
+            ++dropped;
+        h.anaOffset = -1;
+    }
+    // Their file is gone: the next save writes the index without them, so
+    // that the next opening does not find them outside the new file.
+    if (dropped > 0)
+        dirty_ = true;
+    return dropped;
 }
 
 void HeaderIndex::SetAsideDamage(const GroupData& data)

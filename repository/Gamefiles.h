@@ -173,7 +173,11 @@ private:
 };
 
 // counts.map: per login id the number of games the server showed at the
-// last header download.
+// login's last header download that read its list down to the games held
+// (in any group of the directory). The next download takes that many of the
+// oldest games of the list as held, where the group bears it out (see
+// Explorer::StoredGamesCount). A cache only: without it a download reads
+// the whole list again.
 class CountsFile : public MapFileState {
 public:
     CountsFile() = default;
@@ -186,6 +190,8 @@ public:
     void Save();
     void swap(CountsFile& other) noexcept;
 
+    // Empty, with path as its file: nothing is read.
+    void Clear(const mn::mstring& path);
     // 0 when the login has no count.
     int Get(int loginId) const;
     // Stores the count and returns the previous one (0 when none).
@@ -276,6 +282,7 @@ public:
         return position;
     }
 
+    bool Contains(const T& value) const { return positions_.count(value) != 0; }
     uint32_t Size() const { return items_.size(); }
     const T& operator[](uint32_t i) const { return items_[i]; }
 
@@ -312,7 +319,9 @@ public:
 
     // A pid listed again keeps its first header, which takes the record or
     // the report of the repeat when it has none of its own; the repeat is
-    // dropped.
+    // dropped. A file cut inside its headers keeps the whole ones before the
+    // cut: the games after it are missing from the group, not damaged, and
+    // the next download brings them back.
     void Load(const mn::mstring& path);
     void Save();
     void swap(HeaderIndex& other) noexcept;
@@ -329,6 +338,14 @@ public:
     uint32_t IndexOf(int pid) const;
     void SetSave(int pid, int offset);
     void SetReport(int pid, int offset);
+    // Leaves header i without a record, in memory only (as the damage set
+    // aside at loading): its record did not read. The report stays, made
+    // from the record when it still read.
+    void SetAsideRecord(uint32_t i);
+    // Leaves every header without a report: the reports file was made
+    // anew. The index is marked changed when a report was dropped. The
+    // number of reports dropped.
+    uint32_t SetAsideReports();
 
     // Sets aside what the group's data cannot back: a record offset that
     // is not past the .sav magic and before its end leaves the game without
@@ -420,20 +437,34 @@ public:
     bool Read(int offset, T& record)
     {
         return InFile(path_, [&] {
-            if (mode_ != Reading) {
-                if (writer_.IsOpen())
-                    writer_.Close();
-                mode_ = Closed;
-                reader_.Open(path_.c_str());
-                CheckDataMagic(reader_, Magic);
-                mode_ = Reading;
-            }
-            if (offset < 4 || offset >= reader_.Size())
-                ThrowDamaged();
-            reader_.Seek(offset, 0);
-            reader_ >> record;
+            OpenForReading();
+            ReadAt(offset, record);
             return true;
         });
+    }
+
+    // Reads the record at offset, telling a damaged record from a file that
+    // cannot be read at all: a file that does not open or lacks its magic
+    // throws, while a record that does not read (an offset outside the
+    // records, bytes that are no record) gives false with the reason, the
+    // file named.
+    // The file is named only on failure: a check of every record of a
+    // large group calls this once a record.
+    bool TryRead(int offset, T& record, mn::mstring& reason)
+    {
+        if (mode_ != Reading)
+            InFile(path_, [&] { OpenForReading(); });
+        try {
+            ReadAt(offset, record);
+            return true;
+        } catch (const mn::mexception&) {
+            try {
+                RethrowWithContext(": " + mn::PathText(path_));
+            } catch (const mn::mexception& e) {
+                reason = e.msg();
+            }
+            return false;
+        }
     }
 
     // The file's length; it must begin with the magic.
@@ -457,6 +488,26 @@ public:
     int64_t FileSize() const;
 
 private:
+    void OpenForReading()
+    {
+        if (mode_ == Reading)
+            return;
+        if (writer_.IsOpen())
+            writer_.Close();
+        mode_ = Closed;
+        reader_.Open(path_.c_str());
+        CheckDataMagic(reader_, Magic);
+        mode_ = Reading;
+    }
+
+    void ReadAt(int offset, T& record)
+    {
+        if (offset < 4 || offset >= reader_.Size())
+            ThrowDamaged();
+        reader_.Seek(offset, 0);
+        reader_ >> record;
+    }
+
     // A file that exists and is not empty must begin with the magic.
     void CheckBeforeAppend() const
     {

@@ -1,6 +1,8 @@
 #include "repository/Gamesrep.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <unordered_set>
 #include <utility>
@@ -24,10 +26,25 @@ namespace {
 const char HeadersTitle[] = "Pobieranie nag\xB3\xF3wk\xF3w gier";
 const char RecordsTitle[] = "Pobieranie zapis\xF3w gier";
 const char CompleteTitle[] = "Uzupe\xB3nianie gier";
+const char CheckTitle[] = "Sprawdzanie zapis\xF3w gier";
 
 bool IsEmptyGame(const gp::Game& game)
 {
     return game.PlayerCount() == 0 && game.MoveCount() == 0;
+}
+
+// " (pid <pid>)", after a message about the game's record.
+mn::mstring PidText(int pid)
+{
+    return " (pid " + mn::Conv<int>::ToString(pid) + ")";
+}
+
+// Whether text is the decimal text of pid, as a record's pid text must be.
+bool IsPidText(const mn::mstring& text, int pid)
+{
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", pid);
+    return n > 0 && text.length() == unsigned(n) && std::memcmp(text.c_str(), digits, size_t(n)) == 0;
 }
 
 mn::mstring FileName(const mn::mstring& group, const char* extension)
@@ -111,6 +128,37 @@ std::vector<mn::mstring> SetAsideDamage(const StringMap& strings, LoginMap& logi
     return damage;
 }
 
+// counts.map only remembers what the server showed at the last downloads:
+// one that cannot be read is left out (logged) and the next download asks
+// the server again. The file is rewritten when a count is next stored.
+void LoadCounts(const mn::mstring& path, CountsFile& counts, std::vector<mn::mstring>& healed)
+{
+    try {
+        counts.Load(path);
+    } catch (const mn::mexception& e) {
+        counts.Clear(path);
+        healed.push_back(e.msg() + "; plik pomini\xEAto, liczby gier zostan\xB9 pobrane z serwera ponownie");
+    }
+}
+
+// The .ana holds only what the analysis computes again from the stored
+// records: a missing one is made anew, and the reports the headers point at
+// are set aside as missing (the next analysis computes them). One that
+// exists must open with its magic.
+void OpenReports(const mn::mstring& path, ReportsFile& reports, HeaderIndex& headers,
+                 std::vector<mn::mstring>& healed)
+{
+    if (!FileExists(path.c_str())) {
+        CreateDataFile(path, ReportsMagic);
+        const uint32_t dropped = headers.SetAsideReports();
+        healed.push_back("Brak pliku " + mn::PathText(path) +
+                         mn::format("; utworzono go od nowa, raporty %u gier zostan\xB9 obliczone przy "
+                                    "nast\xEApnej analizie",
+                                    unsigned(dropped)));
+    }
+    reports.Open(path);
+}
+
 }  // namespace
 
 void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
@@ -129,14 +177,17 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     logins.Load(paths.MakePath(FileName(group, ".log")));
     HeaderIndex headers;
     headers.Load(paths.MakePath(FileName(group, ".ind")));
+    std::vector<mn::mstring> healed;
     CountsFile counts;
-    counts.Load(paths.MakePath("counts.map"));
-    ReportsFile reports;
-    reports.Open(paths.MakePath(FileName(group, ".ana")));
+    LoadCounts(paths.MakePath("counts.map"), counts, healed);
     SavesFile saves;
     saves.SetPath(paths.MakePath(FileName(group, ".sav")));
+    saves.Check();
+    ReportsFile reports;
+    OpenReports(paths.MakePath(FileName(group, ".ana")), reports, headers, healed);
 
     std::vector<mn::mstring> damage = SetAsideDamage(strings, logins, headers, saves, reports);
+    damage.insert(damage.end(), healed.begin(), healed.end());
 
     // Everything read: the new group replaces the old one.
     paths_ = paths;
@@ -148,6 +199,7 @@ void Explorer::Open(const mn::mstring& group, const mn::mstring& directory)
     reports_ = std::move(reports);
     saves_.SetPath(saves.Path());
     damage_.swap(damage);
+    recordsChecked_ = false;
     dirty_ = false;
 }
 
@@ -328,16 +380,44 @@ bool Explorer::ReadGame(uint32_t index, Notation& out)
     if (h.savOffset < 0)
         throw mn::mexception("Game not found");
     Notation read;
-    WithContext(" (pid " + mn::Conv<int>::ToString(h.pid) + ")", [&] {
-        saves_.Read(h.savOffset, read);
-        // A record at an offset that belongs to another game is damage, not data.
-        if (read.pid != mn::Conv<int>::ToString(h.pid))
-            InFile(saves_.Path(), [] { ThrowDamaged(); });
-    });
+    mn::mstring reason;
+    if (!ReadRecord(h, read, reason)) {
+        // The game is fetched again like one set aside at opening; the
+        // damaged bytes stay where they are.
+        const int32_t pid = h.pid;
+        headers_.SetAsideRecord(index);
+        throw mn::mexception(reason + PidText(pid) + RefetchNote(pid));
+    }
     out.pid.swap(read.pid);
     std::swap(out.game.players, read.game.players);
     std::swap(out.game.moves, read.game.moves);
     return true;
+}
+
+mn::mstring Explorer::RefetchNote(int pid)
+{
+    return "; gra " + mn::Conv<int>::ToString(pid) +
+           " zostanie pobrana ponownie przy nast\xEApnym \"Dodaj gry\"";
+}
+
+bool Explorer::ReadRecord(const Header& h, Notation& out, mn::mstring& reason)
+{
+    // A failure of the whole file (gone, another magic) is no game's damage.
+    try {
+        if (!saves_.TryRead(h.savOffset, out, reason))
+            return false;
+    } catch (const mn::mexception&) {
+        RethrowWithContext(PidText(h.pid));
+    }
+    // A record at an offset that belongs to another game is damage, not data.
+    if (IsPidText(out.pid, h.pid))
+        return true;
+    try {
+        InFile(saves_.Path(), [] { ThrowDamaged(); });
+    } catch (const mn::mexception& e) {
+        reason = e.msg();
+    }
+    return false;
 }
 
 bool Explorer::ReadReport(int offset, Report& out)
@@ -377,11 +457,17 @@ int Explorer::UpgradeHeaders()
 int Explorer::StoredGamesCount(int uid) const
 {
     const int count = counts_.Get(uid);
-    if (count <= 0)
+    if (count <= 0 || !logins_.Contains(uid))
         return 0;
-    GameCounts held;
-    CountGames(uid, held);
-    return held.games >= count ? count : 0;
+    // A game between two logins of the group is stored once, under the
+    // login whose list brought it first, and is a game of both lists.
+    int64_t held = 0;
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header& h = headers_.Get(i);
+        if (h.player1 == uid || h.player2 == uid)
+            ++held;
+    }
+    return held >= count ? count : 0;
 }
 
 int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& out, mn::ProgressCallback callback)
@@ -456,7 +542,8 @@ int Explorer::DownloadHeaders(const mn::mstring& login, std::list<StrHeader>& ou
     progress.End(fetched);
     lastDownload_ = IntPair(uid, static_cast<int32_t>(complete ? total : stored));
     lastDownloadPaths_ = paths_;
-    return Clamp32(fetched);
+    return static_cast<int>(std::count_if(out.begin(), out.end(),
+                                          [&](const StrHeader& h) { return !headers_.Contains(h.pid); }));
 }
 
 bool Explorer::FetchRecord(int pid, gp::Game& game, JobProgress& progress)
@@ -536,9 +623,48 @@ void Explorer::StoreRecord(int pid, const Notation& notation)
     headers_.SetSave(pid, saves_.Append(notation));
 }
 
+bool Explorer::SetAsideUnreadable(mn::ProgressCallback callback)
+{
+    // Once a group is opened: what is appended while it is open was just
+    // written by this program.
+    if (recordsChecked_)
+        return true;
+    GameCounts counts;
+    CountGames(-1, counts);
+    if (counts.stored == 0) {
+        recordsChecked_ = true;
+        return true;
+    }
+    JobProgress progress(callback, CheckTitle);
+    progress.Start(counts.stored);
+    // A step for every few records: the check of one is quick.
+    constexpr int StepEvery = 256;
+    int checked = 0;
+    Notation notation;
+    mn::mstring reason;
+    for (uint32_t i = 0; i < headers_.Size(); ++i) {
+        const Header h = headers_.Get(i);
+        if (h.savOffset < 0)
+            continue;
+        if (!ReadRecord(h, notation, reason)) {
+            headers_.SetAsideRecord(i);
+            progress.Message("Nieczytelny zapis gry " + mn::Conv<int>::ToString(h.pid) + ": " + reason +
+                             "; zapis zostanie pobrany ponownie");
+        }
+        if (++checked % StepEvery == 0 && !progress.Step(checked))
+            return false;
+    }
+    progress.End(checked);
+    recordsChecked_ = true;
+    return true;
+}
+
 int Explorer::CompleteGames(mn::ProgressCallback callback)
 {
     RequireObjects();
+    // Records that no longer read are fetched with the missing ones.
+    if (!SetAsideUnreadable(callback))
+        return 0;
     JobProgress progress(callback, CompleteTitle);
     GameCounts counts;
     CountGames(-1, counts);

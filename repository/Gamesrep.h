@@ -74,9 +74,12 @@ public:
     // Damage confined to single games does not keep the group shut: a
     // header pointing outside the .sav or .ana file leaves its game without
     // a record or report, a login id that strings.map lacks becomes unknown,
-    // a pid listed twice keeps its first header. This is set aside in memory
-    // only (the files change when the group is next changed and saved), and
-    // each item is named in Damage().
+    // a pid listed twice keeps its first header, an .ind cut short keeps the
+    // headers before the cut. Nor does a file that only remembers or can be
+    // computed again: a counts.map that cannot be read is taken as empty, a
+    // missing .ana is made anew with every report set aside. This is set
+    // aside in memory only (the files change when the group is next changed
+    // and saved), and each item is named in Damage().
     void Open(const mn::mstring& group, const mn::mstring& directory);
     // What the last Open set aside, one line for the user each.
     const std::vector<mn::mstring>& Damage() const { return damage_; }
@@ -115,7 +118,10 @@ public:
     const Header& GetHeader(uint32_t index) const { return headers_.Get(index); }
     // "Invalid gid" for a pid the group does not hold.
     int FindHeader(int pid) const;
-    // "Game not found" when the header has no record.
+    // "Game not found" when the header has no record. A record that does
+    // not read leaves its game without one, in memory only, like damage set
+    // aside at opening: the message names the game, and the next completion
+    // fetches it again.
     bool ReadGame(uint32_t index, Notation& out);
     // "Report not found" for a negative offset.
     bool ReadReport(int offset, Report& out);
@@ -128,8 +134,8 @@ public:
     int UpgradeHeaders();
 
     // The login's headers the server lists beyond the games the group is
-    // known to hold (see StoredGamesCount); the number fetched (0 when
-    // stopped). It ends early at a page without games, at a page whose
+    // known to hold (see StoredGamesCount); the number of them the group
+    // does not hold yet (0 when stopped). It ends early at a page without games, at a page whose
     // first record is not on the server and at a page that brings no game
     // it has not met; each such page, and a page with games it could not
     // read, is named in a message. Only a download that read every game
@@ -145,7 +151,10 @@ public:
     // download left is stored when that download was of this login and ran
     // in this group. The number added.
     int AddGames(int loginId, const std::list<StrHeader>& headers, const std::list<gp::Game>& games);
-    // Downloads the records of headers that have none; the number stored.
+    // Downloads the records of headers that have none, and of those whose
+    // stored record no longer reads (each named in a message; its damaged
+    // bytes stay where they are). The stored records are read for that at
+    // the first completion after the group was opened. The number stored.
     int CompleteGames(mn::ProgressCallback callback);
 
     // Bulk analysis: the indexes of uid's headers (all for -1) with a record
@@ -164,12 +173,23 @@ private:
     // False for an empty text, and for a text that cannot be read (reported
     // as a message with the pid: the job goes on).
     bool FetchRecord(int pid, gp::Game& game, JobProgress& progress);
+    // Reads h's record; false, with the reason naming the file, when the
+    // record does not read or is another game's. A file that cannot be read
+    // at all throws, the game's pid after its text.
+    bool ReadRecord(const Header& h, Notation& out, mn::mstring& reason);
+    // What a message about an unreadable record adds: the game is fetched
+    // again.
+    static mn::mstring RefetchNote(int pid);
+    // Sets aside every stored record that does not read, once a group is
+    // opened; false when stopped.
+    bool SetAsideUnreadable(mn::ProgressCallback callback);
     // "Objs not set" unless both borrowed objects are given.
     void RequireObjects() const;
     // How many of the login's games, the oldest of its list, the download
     // may take as held. counts.map is shared by the groups of the
-    // directory: its count is relied on only when this group holds at
-    // least as many games of the login's own list; otherwise the whole
+    // directory: its count is relied on only for a login of this group
+    // that plays in at least as many of its games (in either seat: a game
+    // of two of its logins is held once, for both); otherwise the whole
     // list is read (the adding skips what the group holds).
     int StoredGamesCount(int uid) const;
 
@@ -186,6 +206,8 @@ private:
     // count only there.
     std::optional<Paths> lastDownloadPaths_;
     std::vector<mn::mstring> damage_;
+    // Every stored record was read since the group was opened.
+    bool recordsChecked_ = false;
     bool dirty_ = false;
     const sc::Dictionary* dictionary_ = nullptr;
     const wg::Rules* rules_ = nullptr;

@@ -160,25 +160,37 @@ struct Damage {
     std::string message;
 };
 
-std::vector<Damage> DamagedFiles(uint32_t magic, const std::string& oneItem)
+// The files cut short after their count: every kind but the index (which
+// keeps its whole headers) refuses them.
+std::vector<Damage> TornFiles(uint32_t magic, const std::string& oneItem)
 {
     return {
-        {"wrong magic", U32(magic ^ 1) + U32(0), WrongMagic},
-        {"empty file", "", "Read error"},
-        {"truncated count", U32(magic) + "\x01\x00", "Read error"},
         {"count beyond the file", U32(magic) + U32(1000) + oneItem, "Read error"},
         {"huge count", U32(magic) + U32(0xFFFFFFFF) + oneItem, "Read error"},
         {"truncated item", U32(magic) + U32(1) + oneItem.substr(0, oneItem.size() - 1), "Read error"},
     };
 }
 
+std::vector<Damage> DamagedFiles(uint32_t magic, const std::string& oneItem, bool torn)
+{
+    std::vector<Damage> files = {
+        {"wrong magic", U32(magic ^ 1) + U32(0), WrongMagic},
+        {"empty file", "", "Read error"},
+        {"truncated count", U32(magic) + "\x01\x00", "Read error"},
+    };
+    if (torn)
+        for (const Damage& d : TornFiles(magic, oneItem))
+            files.push_back(d);
+    return files;
+}
+
 template <class Map>
 void ExpectDamageRefused(uint32_t magic, const std::string& oneItem, const std::string& good,
-                         const std::function<void(const Map&)>& check)
+                         const std::function<void(const Map&)>& check, bool torn = true)
 {
     ScratchDir dir;
     const std::string goodPath = dir.Write("good", good);
-    for (const Damage& d : DamagedFiles(magic, oneItem)) {
+    for (const Damage& d : DamagedFiles(magic, oneItem, torn)) {
         Map map;
         map.Load(M(goodPath));
         const std::string path = dir.Write("bad", d.bytes);
@@ -212,7 +224,8 @@ TEST(MapFiles, DamagedFilesAreRefusedAndTheObjectStaysAsItWas)
                                          [](const gm::HeaderIndex& i) {
                                              ASSERT_EQ(i.Size(), 1u);
                                              EXPECT_EQ(i.Get(0).pid, 77);
-                                         });
+                                         },
+                                         false);
     ExpectDamageRefused<gm::RulesMap>(gm::RulesMagic, Str("x") + U32(1), U32(gm::RulesMagic) + U32(0),
                                       [](const gm::RulesMap& r) { EXPECT_EQ(r.Entries().size(), 0u); });
 }
@@ -301,6 +314,58 @@ TEST(HeaderIndexFile, WhatTheDataCannotBackIsSetAsideAndNamed)
 // A pid listed twice would have every analysis append its report again: the
 // first header stays, taking the record or report of a repeat when it has
 // none of its own, and the repeat is named.
+// An index cut short after its count keeps every whole header before the
+// cut, names the cut, and is not rewritten by loading; the headers after it
+// are gone from the group (the next download brings them back).
+TEST(HeaderIndexFile, AnIndexCutShortKeepsItsWholeHeaders)
+{
+    ScratchDir dir;
+    const std::string path = dir.path().string() + "/g.ind";
+    gm::HeaderIndex written;
+    written.Load(M(dir.Write("g.ind", U32(gm::HeadersMagic) + U32(0))));
+    for (int pid = 1; pid <= 3; ++pid) {
+        gm::Header h;
+        h.pid = pid;
+        h.savOffset = 4 * pid;
+        written.Add(h);
+    }
+    written.Save();
+    const std::string whole = dir.Read("g.ind");
+    for (const Damage& d : TornFiles(gm::HeadersMagic, whole.substr(8, gm::Header::FileSize))) {
+        dir.Write("g.ind", d.bytes);
+        gm::HeaderIndex index;
+        ASSERT_EQ(Failure([&] { index.Load(M(path)); }), "") << d.name;
+        // The one whole header, unless the cut went through it.
+        const bool cutThrough = d.bytes.size() < 8 + gm::Header::FileSize;
+        ASSERT_EQ(index.Size(), cutThrough ? 0u : 1u) << d.name;
+        if (!cutThrough) {
+            EXPECT_EQ(index.Get(0).pid, 1) << d.name;
+        }
+        EXPECT_EQ(index.Damage().size(), 1u) << d.name;
+    }
+    struct Cut {
+        size_t bytes;  // kept of the file
+        uint32_t headers;
+    } cuts[] = {{8 + 48 * 2 + 47, 2}, {8 + 48 * 2, 2}, {8 + 48 + 1, 1}, {8, 0}};
+    for (const Cut& c : cuts) {
+        const std::string bytes = whole.substr(0, c.bytes);
+        dir.Write("g.ind", bytes);
+        gm::HeaderIndex index;
+        ASSERT_EQ(Failure([&] { index.Load(M(path)); }), "") << c.bytes;
+        ASSERT_EQ(index.Size(), c.headers) << c.bytes;
+        for (uint32_t i = 0; i < c.headers; ++i) {
+            EXPECT_EQ(index.Get(i).pid, int(i + 1)) << c.bytes;
+            EXPECT_EQ(index.Get(i).savOffset, int(4 * (i + 1))) << c.bytes;
+        }
+        ASSERT_EQ(index.Damage().size(), 1u) << c.bytes;
+        EXPECT_EQ(S(index.Damage()[0]), "Uszkodzony plik " + path + ": plik urwany po " + std::to_string(c.headers) +
+                                             " z 3 nag\xB3\xF3wk\xF3w; brakuj\xB9" "ce gry zostan\xB9 pobrane przy "
+                                             "nast\xEApnym pobieraniu") << c.bytes;
+        EXPECT_FALSE(index.IsDirty()) << c.bytes;
+        EXPECT_EQ(dir.Read("g.ind"), bytes) << c.bytes;
+    }
+}
+
 TEST(HeaderIndexFile, ARepeatedPidKeepsTheFirstHeader)
 {
     struct Offsets {

@@ -228,19 +228,27 @@ TEST_F(BulkAnalysis, GamesThatCannotBeAnalysedAreSkippedAndLogged)
         {1, Game({0, 0}, {Word("kotaaaa", {"kot"}, {1, 2, 3}, 10), Other(gp::Move::Pass)})},  // 105: fine
     };
     Store(games);
-    // The second run offers the five again (they have no report) and goes
-    // past them the same way.
+    // The stored record of 103 does not read (no move has a kind of 9): the
+    // first run sets it aside to be fetched again, saying so. The second run
+    // offers the other four again (they have no report) and goes past them
+    // the same way.
     for (bool engine : {false, true}) {
         gReports = Reports();
         EXPECT_EQ(explorer_.AnalyseGames(-1, engine, false, RecordReports), engine ? 0 : 1);
-        EXPECT_EQ(gReports.steps.size(), engine ? 5u : 6u);
+        const std::vector<int> skipped = engine ? std::vector<int>{100, 101, 102, 104} : std::vector<int>{100, 101, 102, 103, 104};
+        EXPECT_EQ(gReports.steps.size(), engine ? 4u : 6u);
         EXPECT_EQ(gReports.ends, 1);
-        ASSERT_EQ(gReports.messages.size(), 5u);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(gReports.messages[i].rfind("Pomini\xEAto analiz\xEA gry " + std::to_string(100 + i) + ": ", 0), 0u)
+        ASSERT_EQ(gReports.messages.size(), skipped.size());
+        for (size_t i = 0; i < skipped.size(); ++i)
+            EXPECT_EQ(gReports.messages[i].rfind("Pomini\xEAto analiz\xEA gry " + std::to_string(skipped[i]) + ": ", 0), 0u)
                 << gReports.messages[i];
+        if (!engine) {
+            EXPECT_NE(gReports.messages[3].find("; gra 103 zostanie pobrana ponownie przy nast\xEApnym \"Dodaj gry\""),
+                      std::string::npos) << gReports.messages[3];
+        }
         for (uint32_t i = 0; i < 5; ++i)
             EXPECT_EQ(explorer_.GetHeader(i).anaOffset, -1) << i;
+        EXPECT_EQ(explorer_.GetHeader(3).savOffset, -1);
     }
     EXPECT_EQ(explorer_.GetHeader(5).anaOffset, 4);
     EXPECT_EQ(Stored(5).moveCounts[gp::Move::Pass], 1);

@@ -217,15 +217,64 @@ TEST_F(HeaderDownload, ASecondGroupOfALoginGetsAllItsGames)
     EXPECT_EQ(Run(*h, "ala"), 25);
     EXPECT_EQ(Held(*h, "ala"), Range(100, 25));
 
-    // Both go on from there, each fetching only what is new to the server.
+    // Both go on from there, each fetching only what is new to the server
+    // (page 1, of which three games are new).
     Publish("ala", 3, 200);
     const size_t before = server_.RequestCount();
-    EXPECT_EQ(Run(*h, "ala"), 10);
+    EXPECT_EQ(Run(*h, "ala"), 3);
     EXPECT_EQ(server_.RequestCount(), before + 3);  // the count, page 1 and its first record
     g->Open(M("g"), Dir("games"));
     Run(*g, "ala");
     EXPECT_EQ(Held(*g, "ala"), Held(*h, "ala"));
     EXPECT_EQ(Held(*g, "ala").size(), 28u);
+}
+
+// Two logins of one group that play each other: a game between them is in
+// both lists and stored once. A rerun with nothing new reads no list page
+// for either, and a rerun counts only the games new to the group.
+TEST_F(HeaderDownload, GamesSharedByTwoLoginsOfAGroupAreNotListedAgain)
+{
+    // Newest last: every other game between ala and ola, the rest ala's
+    // with ewa or ola's with jan by turns.
+    const auto publish = [&](int n, int first, int pattern) {
+        for (int k = 0; k < n; ++k) {
+            const int i = pattern + k;
+            ServerGame g;
+            g.pid = first + k;
+            g.scores = "300:200";
+            g.result = "zw.";
+            g.time = "2009-07-01 12:00:00 (" + std::to_string(i) + ")";
+            g.record = "zapis";
+            const bool shared = i % 2 == 0, alas = i % 4 == 1;
+            g.login1 = shared || alas ? "ala" : "ola";
+            g.login2 = shared ? "ola" : alas ? "ewa" : "jan";
+            server_.AddGame(g.login1, g);
+            if (shared)
+                server_.AddGame(g.login2, g);
+        }
+    };
+    publish(40, 100, 0);  // ala 30 games, ola 30, 20 of them shared
+    auto e = Open("games");
+    EXPECT_EQ(Run(*e, "ala"), 30);
+    EXPECT_EQ(Run(*e, "ola"), 10);
+    EXPECT_EQ(e->HeaderCount(), 40u);
+
+    for (int rerun = 0; rerun < 2; ++rerun) {
+        const size_t before = server_.RequestCount();
+        EXPECT_EQ(Run(*e, "ala"), 0) << rerun;
+        EXPECT_EQ(Run(*e, "ola"), 0) << rerun;
+        EXPECT_EQ(server_.RequestCount(), before + 2) << rerun;  // the two counts
+        e->Open(M("g"), Dir("games"));
+    }
+
+    // One new game between them, one of ola's with jan: each login reads
+    // its first page, and only the game it brings counts.
+    publish(2, 200, 2);
+    const size_t before = server_.RequestCount();
+    EXPECT_EQ(Run(*e, "ala"), 1);
+    EXPECT_EQ(Run(*e, "ola"), 1);
+    EXPECT_EQ(server_.RequestCount(), before + 6);  // per login the count, page 1 and its first record
+    EXPECT_EQ(e->HeaderCount(), 42u);
 }
 
 // A group cut short by an odd page while another group's count stood below

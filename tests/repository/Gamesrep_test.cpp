@@ -239,9 +239,11 @@ TEST_F(ExplorerTest, AFailedOpenNamesTheFileAndKeepsThePreviousGroupWhole)
         std::string file;     // the file it names
     } cases[] = {
         {"wrong magic", [&] { dir_.Write("games/b.ind", Hex("b3 7f 98 1c 00 00 00 00")); }, wrongMagic, "b.ind"},
-        {"truncated index", [&] { dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00 00 00 05")); }, "Read error",
+        {"index cut inside its count", [&] { dir_.Write("games/b.ind", Hex("b2 7f 98 1c 01 00")); }, "Read error",
          "b.ind"},
-        {"no reports file", [&] { std::filesystem::remove(File("b.ana")); }, "Cannot open file for writing",
+        {"logins with another magic", [&] { dir_.Write("games/b.log", Hex("b2 7f 98 1c 00 00 00 00")); },
+         wrongMagic, "b.log"},
+        {"reports file with another magic", [&] { dir_.Write("games/b.ana", Hex("b3 7f 98 1c")); }, wrongMagic,
          "b.ana"},
         {"reports file shorter than its magic", [&] { dir_.Write("games/b.ana", Hex("b4 7f 98")); }, wrongMagic,
          "b.ana"},
@@ -378,14 +380,184 @@ TEST_F(ExplorerTest, ARecordAtAnotherGamesOffsetIsDamage)
     index.Save();
     auto e = Open();
     gm::Notation n;
-    EXPECT_EQ(Failure([&] { e->ReadGame(0, n); }),
-              "Read error: " + File("g.sav") + " (pid " + std::to_string(e->GetHeader(0).pid) + ")");
+    const std::string pid = std::to_string(e->GetHeader(0).pid);
+    EXPECT_EQ(Failure([&] { e->ReadGame(0, n); }), "Read error: " + File("g.sav") + " (pid " + pid + "); gra " + pid +
+                                                       " zostanie pobrana ponownie przy nast\xEApnym \"Dodaj gry\"");
     EXPECT_TRUE(e->ReadGame(1, n));
     EXPECT_EQ(Failure([&] { e->ReadGame(2, n); }), "Invalid header index");
     gm::Report r;
     EXPECT_EQ(Failure([&] { e->ReadReport(-1, r); }), "Report not found");
     EXPECT_EQ(Failure([&] { e->ReadReport(4, r); }), "Read error: " + File("g.ana"));
     EXPECT_EQ(Failure([&] { e->FindHeader(12345); }), "Invalid gid");
+}
+
+// A stored record that no longer reads, found by the analysis, by opening
+// the game or by the next completion: the message names the game, the game
+// loses its record in memory, and the completion fetches it again. Nothing
+// in the .sav is overwritten: the damaged bytes stay where they were.
+TEST_F(ExplorerTest, AnUnreadableRecordIsFetchedAgain)
+{
+    Publish("ala", 6, 100);
+    {
+        auto e = Open();
+        ASSERT_EQ(DownloadAll(*e, "ala"), 6);
+    }
+    const std::string sound = dir_.Read("games/g.sav"), soundIndex = dir_.Read("games/g.ind");
+    int lastPid = 0, lastOffset = 0, offset102 = 0;
+    {
+        auto e = Open();
+        for (uint32_t i = 0; i < e->HeaderCount(); ++i) {
+            const gm::Header& h = e->GetHeader(i);
+            if (h.savOffset > lastOffset) {
+                lastOffset = h.savOffset;
+                lastPid = h.pid;
+            }
+            if (h.pid == 102)
+                offset102 = h.savOffset;
+        }
+    }
+    struct Damage {
+        const char* name;
+        int pid;
+        std::string bytes;  // the .sav
+    } damages[] = {
+        // The player count, right after the pid text, made huge.
+        {"8 bytes overwritten", 102, sound.substr(0, offset102 + 7) + std::string(8, '\xFF') + sound.substr(offset102 + 15)},
+        {"cut inside its last record", lastPid, sound.substr(0, lastOffset + 20)},
+    };
+    const std::string refetch = " zostanie pobrana ponownie przy nast\xEApnym \"Dodaj gry\"";
+    struct Finder {
+        const char* name;
+        // The message that names the game.
+        std::function<std::string(gm::Explorer&, int pid)> find;
+    } finders[] = {
+        {"analysis",
+         [](gm::Explorer& e, int) {
+             Progress progress;
+             EXPECT_EQ(e.AnalyseGames(-1, false, false, Record), 5);
+             return progress->messages.size() == 1 ? progress->messages[0] : std::string();
+         }},
+        {"opening", [](gm::Explorer& e, int pid) {
+             gm::Notation n;
+             return Failure([&] { e.ReadGame(uint32_t(e.FindHeader(pid)), n); });
+         }},
+        {"completion", [](gm::Explorer& e, int) {
+             Progress progress;
+             EXPECT_EQ(e.CompleteGames(Record), 1);
+             return progress->messages.size() == 1 ? progress->messages[0] : std::string();
+         }},
+    };
+    for (const Damage& d : damages) {
+        for (const Finder& f : finders) {
+            const std::string what = std::string(d.name) + ", found by " + f.name;
+            dir_.Write("games/g.ind", soundIndex);
+            dir_.Write("games/g.sav", d.bytes);
+            {
+                auto e = Open();
+                EXPECT_TRUE(e->Damage().empty()) << what;
+                const std::string message = f.find(*e, d.pid);
+                const std::string pid = std::to_string(d.pid);
+                const bool completion = std::string(f.name) == "completion";
+                const std::string said = completion ? "Nieczytelny zapis gry " + pid + ": Read error: " + File("g.sav") +
+                                                          "; zapis zostanie pobrany ponownie"
+                                                    : "Read error: " + File("g.sav") + " (pid " + pid + "); gra " + pid +
+                                                          refetch;
+                EXPECT_NE(message.find(said), std::string::npos) << what << ": " << message;
+                if (!completion) {
+                    EXPECT_EQ(e->GetHeader(e->FindHeader(d.pid)).savOffset, -1) << what;
+                    EXPECT_EQ(e->CompleteGames(nullptr), 1) << what;
+                }
+                ExpectStoredRecords(*e, 6);
+                e->Save();
+            }
+            EXPECT_EQ(dir_.Read("games/g.sav").substr(0, d.bytes.size()), d.bytes) << what;
+            auto e = Open();
+            EXPECT_TRUE(e->Damage().empty()) << what;
+            ExpectStoredRecords(*e, 6);
+            EXPECT_EQ(e->CompleteGames(nullptr), 0) << what;
+        }
+    }
+}
+
+// What only remembers or can be computed again never keeps a group shut:
+// counts.map that cannot be read is left out for every group of its
+// folder, a missing .ana is made anew and its reports computed again, an
+// index cut inside a header keeps the headers before the cut. Each is
+// named, and the next download or analysis makes the group whole.
+TEST_F(ExplorerTest, ACacheOrADerivedFileNeverKeepsAGroupShut)
+{
+    Publish("ala", 25, 100);
+    {
+        auto e = Open("g");
+        ASSERT_EQ(DownloadAll(*e, "ala"), 25);
+        ASSERT_EQ(e->AnalyseGames(-1, false, false, nullptr), 25);
+        e->Save();
+        auto h = Open("h");
+        ASSERT_EQ(DownloadAll(*h, "ala"), 25);
+    }
+    std::map<std::string, std::string> sound;
+    for (const char* name : {"g.ind", "g.ana", "counts.map"})
+        sound[name] = dir_.Read(std::string("games/") + name);
+    const std::string counts = sound["counts.map"];
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string file;    // named by the one damage line
+        std::string line;    // how the line begins
+        uint32_t headers;    // in g once opened
+        int analysed;        // in g once opened
+        bool download;       // the next download reads the list again
+    } cases[] = {
+        {"counts.map with a flipped byte", [&] { std::string b = counts; b[0] ^= 1; dir_.Write("games/counts.map", b); },
+         "counts.map", sc::WrongMagicMessage, 25, 25, true},
+        {"counts.map cut inside its pairs", [&] { dir_.Write("games/counts.map", counts.substr(0, counts.size() - 3)); },
+         "counts.map", "Read error", 25, 25, true},
+        {"no counts.map", [&] { std::filesystem::remove(File("counts.map")); }, "counts.map", "Cannot open file", 25,
+         25, true},
+        {"no .ana", [&] { std::filesystem::remove(File("g.ana")); }, "g.ana", "Brak pliku ", 25, 0, false},
+        {"index cut inside a header", [&] { dir_.Write("games/g.ind", sound["g.ind"].substr(0, 8 + 48 * 20 + 30)); },
+         "g.ind", "Uszkodzony plik ", 20, 20, true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, bytes] : sound)
+            dir_.Write("games/" + name, bytes);
+        c.spoil();
+        for (const char* group : {"g", "h"}) {
+            if (c.file[0] == 'g' && std::string(group) == "h")
+                continue;
+            gm::Explorer e;
+            ASSERT_EQ(Failure([&] { e.Open(M(group), Dir()); }), "") << c.name << ", group " << group;
+            ASSERT_EQ(e.Damage().size(), 1u) << c.name << ", group " << group;
+            const std::string line = S(e.Damage()[0]);
+            EXPECT_EQ(line.rfind(c.line, 0), 0u) << c.name << ": " << line;
+            EXPECT_NE(line.find(File(c.file)), std::string::npos) << c.name << ": " << line;
+        }
+        auto e = Open("g");
+        // The reports of a lost .ana are gone from the index as soon as it
+        // is saved: the next opening finds nothing more to say.
+        if (c.file == "g.ana") {
+            EXPECT_TRUE(e->Damage().empty()) << c.name << ": " << S(e->Damage().at(0));
+        }
+        EXPECT_EQ(e->HeaderCount(), c.headers) << c.name;
+        ExpectStoredRecords(*e, int(c.headers));
+        gm::GameCounts held;
+        e->CountGames(-1, held);
+        EXPECT_EQ(held.analysed, c.analysed) << c.name;
+
+        const size_t before = server_.RequestCount();
+        EXPECT_EQ(DownloadAll(*e, "ala"), 25 - int(c.headers)) << c.name;
+        // The count page alone, or the count, the three list pages and the
+        // first record of each.
+        EXPECT_EQ(server_.RequestCount() - before, c.download ? 7u + (25 - c.headers) : 1u) << c.name;
+        EXPECT_EQ(e->AnalyseGames(-1, false, false, nullptr), 25 - c.analysed) << c.name;
+        e->Save();
+        auto again = Open("g");
+        EXPECT_TRUE(again->Damage().empty()) << c.name << ": " << S(again->Damage().at(0));
+        again->CountGames(-1, held);
+        EXPECT_EQ(held.games, 25) << c.name;
+        EXPECT_EQ(held.stored, 25) << c.name;
+        EXPECT_EQ(held.analysed, 25) << c.name;
+    }
 }
 
 // A group named with Polish letters in a folder named with them: the paths
@@ -407,7 +579,7 @@ TEST_F(ExplorerTest, MessagesNameTheFilesOfAPolishGroupInTheProgramsText)
     };
     const auto inFolder = [&](const std::string& name) { return folder_ + "/" + name; };
     std::map<std::string, std::string> sound;
-    for (const std::string& name : {file + ".ind", file + ".log", file + ".sav", file + ".ana"})
+    for (const std::string& name : {file + ".ind", file + ".log", file + ".sav", file + ".ana", std::string("counts.map")})
         sound[name] = dir_.Read(inFolder(name));
     const std::string ind = File(file + ".ind"), log = File(file + ".log"), sav = File(file + ".sav"),
                       ana = File(file + ".ana"), strings = File("strings.map");
@@ -418,8 +590,14 @@ TEST_F(ExplorerTest, MessagesNameTheFilesOfAPolishGroupInTheProgramsText)
         std::string failure;  // the text of the refused open, or
         std::string damage;   // the one damage note of the open group
     } cases[] = {
-        {"index cut short", [&] { dir_.Write(inFolder(file + ".ind"), Hex("b2 7f 98 1c 01 00 00 00 05")); },
-         "Read error: " + ind, ""},
+        {"index cut short", [&] { dir_.Write(inFolder(file + ".ind"), Hex("b2 7f 98 1c 01 00 00 00 05")); }, "",
+         "Uszkodzony plik " + ind +
+             ": plik urwany po 0 z 1 nagłówków; brakujące gry zostaną pobrane przy następnym pobieraniu"},
+        {"counts with another magic", [&] { dir_.Write(inFolder("counts.map"), Hex("b4 7f 98 1c 00 00 00 00")); },
+         "", shown(M(sc::WrongMagicMessage)) + ": " + File("counts.map") +
+                 "; plik pominięto, liczby gier zostaną pobrane z serwera ponownie"},
+        {"no reports file", [&] { std::filesystem::remove(ana); }, "",
+         "Brak pliku " + ana + "; utworzono go od nowa, raporty 0 gier zostaną obliczone przy następnej analizie"},
         {"no saves file", [&] { std::filesystem::remove(sav); }, "Cannot open file: " + sav, ""},
         {"record past the end of the saves",
          [&] {

@@ -102,4 +102,67 @@ TEST_F(Browser, ADamagedGroupLoadsWithItsDamageLoggedAndOneBox)
     EXPECT_EQ(S(games->Repository().GetPaths().group), "inna");
 }
 
+// A stored game whose record no longer reads (8 bytes of it overwritten):
+// the group loads without a word, opening the game names it in a box, the
+// analysis names it in the log, and the next "Dodaj gry" fetches it again.
+TEST_F(Browser, AnUnreadableGameIsNamedAndTheNextAddGamesFetchesItAgain)
+{
+    Publish("anna", 6, 100);
+    games->resize(1100, 640);
+    games->show();
+    OpenGroup("g");
+    games->cmbLogins->setEditText(QStringLiteral("anna"));
+    games->cbxAutoAnalysis->setChecked(false);
+    games->cbxNoEngine->setChecked(true);
+    QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
+    ASSERT_EQ(DiskCounts("g").stored, 6);
+    OpenGroup("inna");
+
+    const std::string file = dir.File("games/g");
+    int offset = -1;
+    {
+        gm::HeaderIndex index;
+        index.Load(M(file + ".ind"));
+        offset = index.Get(index.IndexOf(102)).savOffset;
+    }
+    std::string sav = dir.Read("games/g.sav");
+    sav.replace(static_cast<size_t>(offset) + 7, 8, std::string(8, '\xFF'));  // the player count, after the pid text
+    dir.Write("games/g.sav", sav);
+
+    std::vector<platform::MessageRequest> boxes;
+    platform::ScopedResponder answer([&](const platform::MessageRequest& r) {
+        boxes.push_back(r);
+        return platform::Answer::Ok;
+    });
+    games->cmbGroupName->setEditText(QStringLiteral("g"));
+    QTest::mouseClick(games->btnLoad, Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
+
+    const QString refetch = QStringLiteral("; gra 102 zostanie pobrana ponownie przy następnym \"Dodaj gry\"");
+    platform::Guarded([&] { games->OpenGame(102); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("games/g.sav (pid 102)") + refetch)) << boxes[0].text.toStdString();
+
+    // Loaded again, the game is found by the analysis.
+    games->cmbGroupName->setEditText(QStringLiteral("g"));
+    QTest::mouseClick(games->btnLoad, Qt::LeftButton);
+    games->txtLog->clear();
+    QTest::mouseClick(games->btnAnalyze, Qt::LeftButton);
+    EXPECT_EQ(CountLines("Pominięto analizę gry 102: Read error: games/g.sav (pid 102)" + refetch.toStdString()), 1);
+    EXPECT_EQ(CountLines("Zanalizowano 5 gier"), 1);
+
+    QTest::mouseClick(games->btnAddGames, Qt::LeftButton);
+    EXPECT_EQ(CountLines("Uzupełniono 1 gier"), 1);
+    QCoreApplication::processEvents();
+    Png(*games, "browser_unreadable_game_fetched_again");
+    const gm::GameCounts counts = DiskCounts("g");
+    EXPECT_EQ(counts.stored, 6);
+    EXPECT_EQ(counts.analysed, 5);
+    // The damaged bytes stay where they were; the game reads again.
+    EXPECT_EQ(dir.Read("games/g.sav").substr(0, sav.size()), sav);
+    gm::Notation game;
+    EXPECT_TRUE(games->Repository().ReadGame(games->Repository().FindHeader(102), game));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 }  // namespace
