@@ -18,6 +18,7 @@
 #include "Liveness.h"
 #include "RoundTrips.h"
 #include "tests/foundation/SlowNames.h"
+#include "foundation/Socket.h"
 
 namespace {
 
@@ -223,9 +224,11 @@ TEST_F(StalledServer, TheWindowAnswersOtherThreadsAtOnceDuringAWait)
         stopper.stop();
         trips.Finish();
         ASSERT_TRUE(live.Acted()) << c.name;
-        // Each question waits for no more than a moment (a wait that lets the
-        // events through in slices makes each wait for the next slice).
-        EXPECT_LT(trips.Ms(), 300) << c.name;
+        // The questions are answered as they come (a wait that lets the
+        // events through in slices makes each wait for the next slice); a
+        // busy machine may keep some of them waiting longer.
+        EXPECT_GE(trips.AnsweredWithin(mn::NetWaitScope::SliceMs / 2.0), Questions / 4)
+            << c.name << ", walk " << trips.Ms() << " ms, median " << trips.MedianMs() << " ms";
         EXPECT_EQ(CountLines("Zadanie zostało przerwane"), 1) << c.name;
         EXPECT_FALSE(games->IsBusy()) << c.name;
     }

@@ -4,16 +4,19 @@
 // over the accessibility bus (to a button, then its extents, and so on),
 // each step a call the window thread must answer. How long the walk takes
 // tells how soon the window thread gets to calls that other threads queue
-// for it.
+// for it; the median question says it without the odd one that a busy
+// machine keeps waiting.
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace uitest {
 
@@ -36,8 +39,11 @@ public:
     {
         thread_ = std::thread([this] {
             const Clock::time_point start = Clock::now();
-            for (int i = 0; i < n_; ++i)
+            for (int i = 0; i < n_; ++i) {
+                const Clock::time_point asked = Clock::now();
                 QMetaObject::invokeMethod(target_, question_, Qt::BlockingQueuedConnection);
+                answers_.push_back(Clock::now() - asked);
+            }
             ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             done_ = true;
         });
@@ -46,6 +52,26 @@ public:
     bool Done() const { return done_; }
     // The whole walk, in milliseconds; -1 before it has ended.
     long long Ms() const { return done_ ? ms_.load() : -1; }
+    // How many questions were answered within ms milliseconds; -1 before
+    // the walk has ended.
+    int AnsweredWithin(double ms) const
+    {
+        if (!done_)
+            return -1;
+        return static_cast<int>(std::count_if(answers_.begin(), answers_.end(), [&](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count() <= ms;
+        }));
+    }
+    // How long the median question waited for its answer, in milliseconds;
+    // -1 before the walk has ended.
+    double MedianMs() const
+    {
+        if (!done_ || answers_.empty())
+            return -1;
+        std::vector<Clock::duration> sorted = answers_;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        return std::chrono::duration<double, std::milli>(sorted[sorted.size() / 2]).count();
+    }
 
     // Answers the questions still coming and waits for the walk's end.
     void Finish()
@@ -62,6 +88,7 @@ private:
     int n_;
     std::function<void()> question_;
     std::thread thread_;
+    std::vector<Clock::duration> answers_;  // the walk's thread writes it before done_
     std::atomic<bool> done_{false};
     std::atomic<long long> ms_{0};
 };

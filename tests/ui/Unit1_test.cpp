@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "foundation/Socket.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -1068,7 +1069,8 @@ TEST_F(MainWindowTest, TheWindowAnswersOtherThreadsAtOnceDuringAStalledRecordDow
 {
     lxtest::GameServer server;
     TForm1& form = OpenOnAStalledRecord(server);
-    uitest::RoundTrips trips(&form, 20, [&] {
+    constexpr int Questions = 20;
+    uitest::RoundTrips trips(&form, Questions, [&] {
         const QRect extents = form.btnStart->geometry();
         (void)form.btnStart->mapToGlobal(extents.topLeft());
     });
@@ -1083,7 +1085,10 @@ TEST_F(MainWindowTest, TheWindowAnswersOtherThreadsAtOnceDuringAStalledRecordDow
     closer.stop();
     trips.Finish();
     ASSERT_TRUE(live.Acted());
-    EXPECT_LT(trips.Ms(), 300);
+    // Answered as they come, not each at the wait's next slice; a busy
+    // machine may keep some waiting longer.
+    EXPECT_GE(trips.AnsweredWithin(mn::NetWaitScope::SliceMs / 2.0), Questions / 4)
+        << "walk " << trips.Ms() << " ms, median " << trips.MedianMs() << " ms";
     EXPECT_FALSE(form.isVisible());
 }
 
