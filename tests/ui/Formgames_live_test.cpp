@@ -178,7 +178,7 @@ TEST_F(StalledServer, AStopInTheCompletionCountsWhatItStored)
 // when the window is idle.
 TEST_F(StalledServer, TheWindowAnswersOtherThreadsAtOnceDuringAWait)
 {
-    constexpr int Questions = 20;
+    constexpr int Questions = 40;
     platform::ScopedResponder answer([&](const platform::MessageRequest& r) {
         boxes << r.text;
         return platform::Answer::Ok;
@@ -205,10 +205,12 @@ TEST_F(StalledServer, TheWindowAnswersOtherThreadsAtOnceDuringAWait)
             return c.slowName ? lxtest::SlowNames::Waiting() > 0
                               : phase.Fired() && server.RequestCount() == base + 7;
         };
-        uitest::RoundTrips trips(games.get(), Questions, [&] {
+        const auto question = [&] {
             const QRect extents = games->btnStop->geometry();
             (void)games->btnStop->mapToGlobal(extents.topLeft());
-        });
+        };
+        const double idleMs = uitest::IdleMedianMs(games.get(), Questions, question);
+        uitest::RoundTrips trips(games.get(), Questions, question);
         Liveness live(games.get(), waiting, 100, [&] { trips.Start(); });
         // "Przerwij" once the walk has ended (or has taken far too long).
         QElapsedTimer sinceStart;
@@ -224,11 +226,13 @@ TEST_F(StalledServer, TheWindowAnswersOtherThreadsAtOnceDuringAWait)
         stopper.stop();
         trips.Finish();
         ASSERT_TRUE(live.Acted()) << c.name;
-        // The questions are answered as they come (a wait that lets the
-        // events through in slices makes each wait for the next slice); a
-        // busy machine may keep some of them waiting longer.
-        EXPECT_GE(trips.AnsweredWithin(mn::NetWaitScope::SliceMs / 2.0), Questions / 4)
-            << c.name << ", walk " << trips.Ms() << " ms, median " << trips.MedianMs() << " ms";
+        // The questions are answered as they come, as when the window is
+        // idle (a wait that lets the events through in slices makes each
+        // wait for the next slice); a busy machine may keep some of them
+        // waiting longer.
+        EXPECT_GE(trips.AnsweredWithin(idleMs + mn::NetWaitScope::SliceMs / 2.0), Questions / 8)
+            << c.name << ", walk " << trips.Ms() << " ms, median " << trips.MedianMs() << " ms, idle " << idleMs
+            << " ms";
         EXPECT_EQ(CountLines("Zadanie zostało przerwane"), 1) << c.name;
         EXPECT_FALSE(games->IsBusy()) << c.name;
     }

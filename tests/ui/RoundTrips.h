@@ -7,6 +7,7 @@
 // for it; the median question says it without the odd one that a busy
 // machine keeps waiting.
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 
@@ -92,5 +93,24 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<long long> ms_{0};
 };
+
+// How long the median of n questions waits for its answer while the target's
+// thread sleeps in its event loop with nothing else to do: the pace of this
+// machine at the moment, which a loaded machine slows for every question
+// alike.
+inline double IdleMedianMs(QObject* target, int n, const std::function<void()>& question)
+{
+    QEventLoop loop;
+    int answered = 0;
+    RoundTrips idle(target, n, [&] {
+        question();
+        if (++answered == n)
+            loop.quit();
+    });
+    idle.Start();
+    loop.exec();
+    idle.Finish();
+    return idle.MedianMs();
+}
 
 }  // namespace uitest

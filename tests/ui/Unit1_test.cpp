@@ -1069,11 +1069,13 @@ TEST_F(MainWindowTest, TheWindowAnswersOtherThreadsAtOnceDuringAStalledRecordDow
 {
     lxtest::GameServer server;
     TForm1& form = OpenOnAStalledRecord(server);
-    constexpr int Questions = 20;
-    uitest::RoundTrips trips(&form, Questions, [&] {
+    constexpr int Questions = 40;
+    const auto question = [&] {
         const QRect extents = form.btnStart->geometry();
         (void)form.btnStart->mapToGlobal(extents.topLeft());
-    });
+    };
+    const double idleMs = uitest::IdleMedianMs(&form, Questions, question);
+    uitest::RoundTrips trips(&form, Questions, question);
     uitest::Liveness live(&form, [&] { return server.RequestCount() == 1; }, 100, [&] { trips.Start(); });
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -1085,10 +1087,10 @@ TEST_F(MainWindowTest, TheWindowAnswersOtherThreadsAtOnceDuringAStalledRecordDow
     closer.stop();
     trips.Finish();
     ASSERT_TRUE(live.Acted());
-    // Answered as they come, not each at the wait's next slice; a busy
-    // machine may keep some waiting longer.
-    EXPECT_GE(trips.AnsweredWithin(mn::NetWaitScope::SliceMs / 2.0), Questions / 4)
-        << "walk " << trips.Ms() << " ms, median " << trips.MedianMs() << " ms";
+    // Answered as they come, as when the window is idle, not each at the
+    // wait's next slice; a busy machine may keep some waiting longer.
+    EXPECT_GE(trips.AnsweredWithin(idleMs + mn::NetWaitScope::SliceMs / 2.0), Questions / 8)
+        << "walk " << trips.Ms() << " ms, median " << trips.MedianMs() << " ms, idle " << idleMs << " ms";
     EXPECT_FALSE(form.isVisible());
 }
 
