@@ -547,7 +547,10 @@ TEST(NetWaitTest, TimeHeldByTheThreadIsNotCountedAgainstTheServer)
 {
     static constexpr int HoldMs = 700;
     mn::NetLimits limits = Quick();
-    limits.totalTimeoutMs = 400;
+    // Shorter than the hold, and long enough after the connection and the
+    // request (slow on a loaded machine) for the silent server's time-out
+    // to come first.
+    limits.totalTimeoutMs = 600;
     const std::string timedOut = CommFailed + std::strerror(ETIMEDOUT);
     const std::string body(50000, 'b');
     struct Reply {
